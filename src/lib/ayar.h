@@ -1,0 +1,43 @@
+// The settings table `ayar` (key, text value) and the small helpers that the
+// store and the sync engine share: an optional JSON text, a JSON field as
+// text, and the local time stamp.
+//
+// The table routines run under the caller's hold of Uygulama::vt and take no
+// lock of their own.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/sonuc.h"
+#include "lib/vt.h"
+
+namespace dokvara {
+
+// The value, or nothing when there is no row, the value is NULL or the read
+// fails (a failure is not reported).
+std::optional<std::string> ayar_oku(vt::Baglanti& b, std::string_view anahtar);
+// Creates the key or replaces its value; a failure gives the database's text.
+[[nodiscard]] Sonuc<void> ayar_yaz(vt::Baglanti& b, std::string_view anahtar, std::string_view deger);
+// ayar_oku parsed as JSON; JSON null when absent or not valid JSON.
+nlohmann::json ayar_json(vt::Baglanti& b, std::string_view anahtar);
+
+// Nothing when the text is absent or not valid JSON.
+std::optional<nlohmann::json> json_metni_coz(const std::optional<std::string>& metin);
+// A number as its JSON text, a string trimmed of surrounding white space
+// (nothing when empty); anything else, or a missing field, nothing.
+std::optional<std::string> metin_al(const nlohmann::json& nesne, std::string_view alan);
+
+// Compact JSON with sorted keys; invalid UTF-8 is replaced, never thrown.
+std::string json_yaz(const nlohmann::json& deger);
+// Parses without exceptions; nothing when the text is not JSON.
+std::optional<nlohmann::json> json_oku(std::string_view metin);
+
+// The current local time as RFC 3339 with whole seconds and a numeric offset,
+// e.g. 2026-05-04T09:15:30+03:00 (never "Z").
+std::string yerel_simdi();
+
+}  // namespace dokvara

@@ -1,0 +1,1 @@
+namespace dokvara { int calistir(int, char**) { return 0; } }

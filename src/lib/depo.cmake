@@ -1,0 +1,1 @@
+target_sources(dokvara_cekirdek PRIVATE)

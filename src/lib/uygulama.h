@@ -1,0 +1,57 @@
+// Uygulama: the one managed application state, created by the start-up and
+// shared by reference by every command body, sync cycle and the background
+// loop until the process ends (it is never freed, since detached tasks may
+// outlive the event loop).
+//
+// Locking rules: the database connection only under `vt`, one store operation
+// or transaction at a time and never across a request; sync cycles only under
+// `senk_kilidi`, which is never taken on the main thread; `son_hata` under its
+// own lock, never together with `vt`; the flags as atomics.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "lib/http_istemci.h"
+#include "lib/kilit.h"
+#include "lib/sonuc.h"
+#include "lib/vt.h"
+#include "platform/koruyucu.h"
+
+namespace dokvara {
+
+struct Uygulama {
+  std::filesystem::path veri_klasoru;
+  std::shared_ptr<HttpIstemci> istemci;
+  KirilabilirKilit<std::optional<vt::Baglanti>> vt;
+  std::mutex senk_kilidi;
+  Uyandirma uyandirma;
+  KirilabilirKilit<std::optional<std::string>> son_hata;
+  std::atomic<bool> acik{false};
+  std::atomic<bool> cevrimici{false};
+  std::atomic<bool> esitleniyor{false};
+  // How the key file is protected for this user (the Secret Service on
+  // Linux; a fake in tests).
+  std::shared_ptr<const platform::Koruyucu> koruyucu;
+};
+
+inline constexpr const char* KILIT_BOZUK = "Veritabanı kilidi bozuldu.";
+inline constexpr const char* ETKIN_DEGIL = "Program henüz etkinleştirilmedi.";
+inline constexpr const char* OTURUM_KILITLI = "Oturum kilitli.";
+
+using VtTutucu = KirilabilirKilit<std::optional<vt::Baglanti>>::Tutucu;
+
+// The database guards in their order: a broken lock answers KILIT_BOZUK, no
+// open connection ETKIN_DEGIL. On success the holder owns the lock; use
+// `**tutucu` for the connection.
+[[nodiscard]] Sonuc<VtTutucu> vt_al(Uygulama& u);
+
+// The text of `son_hata`, or nothing (also when its lock is broken).
+std::optional<std::string> son_hata_oku(Uygulama& u);
+void son_hata_yaz(Uygulama& u, std::optional<std::string> metin);
+
+}  // namespace dokvara

@@ -1,0 +1,127 @@
+// The thin layer over the encrypted SQLite connection that every store module
+// uses: an owning connection with a cache of 16 prepared statements, a checked-
+// out statement with binding and column readers, and a transaction guard.
+//
+// Thread-safety: none of its own. The one connection lives in
+// Uygulama::vt (a KirilabilirKilit) and is used only by its holder, for one
+// store operation or one transaction at a time.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/sonuc.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace dokvara::vt {
+
+class Baglanti;
+
+// A prepared statement taken from the connection's cache. On destruction it is
+// reset, its bindings are cleared and it goes back to the cache. Parameters are
+// numbered from 1 (?1, ?2, ...), columns from 0.
+class Deyim {
+ public:
+  Deyim(Deyim&& o) noexcept;
+  Deyim& operator=(Deyim&&) = delete;
+  Deyim(const Deyim&) = delete;
+  ~Deyim();
+
+  // Binding. A parameter number outside the statement's parameters is an
+  // error of our own (it would otherwise stay NULL without a word).
+  [[nodiscard]] Sonuc<void> bagla(int no, std::nullptr_t);
+  [[nodiscard]] Sonuc<void> bagla(int no, int64_t deger);
+  [[nodiscard]] Sonuc<void> bagla(int no, double deger);
+  [[nodiscard]] Sonuc<void> bagla(int no, std::string_view metin);
+  [[nodiscard]] Sonuc<void> bagla(int no, const std::optional<std::string>& metin);
+  [[nodiscard]] Sonuc<void> bagla_blob(int no, std::span<const uint8_t> bayt);
+
+  // Steps once: true when a row is ready, false when the statement is done.
+  [[nodiscard]] Sonuc<bool> adim();
+  // Steps until done, for statements that return no rows.
+  [[nodiscard]] Sonuc<void> calistir();
+
+  // Column readers of the current row. An index outside the row is an error
+  // of our own.
+  int sutun_sayisi() const;
+  [[nodiscard]] Sonuc<int> sutun_turu(int i) const;  // SQLITE_INTEGER, ...
+  [[nodiscard]] Sonuc<std::optional<int64_t>> tamsayi(int i) const;
+  [[nodiscard]] Sonuc<std::optional<double>> ondalik(int i) const;
+  [[nodiscard]] Sonuc<std::optional<std::string>> metin(int i) const;
+  [[nodiscard]] Sonuc<std::optional<std::vector<uint8_t>>> blob(int i) const;
+  std::string sutun_adi(int i) const;
+
+  sqlite3_stmt* ham() const { return st_; }
+
+ private:
+  friend class Baglanti;
+  Deyim(Baglanti* b, sqlite3_stmt* st, std::string sql);
+  Baglanti* b_;
+  sqlite3_stmt* st_;
+  std::string sql_;
+};
+
+// The connection. Closing happens in the destructor; it never fails towards
+// the caller.
+class Baglanti {
+ public:
+  // Opens (creating when absent) with READWRITE|CREATE|URI|NOMUTEX|EXRESCODE
+  // and a busy time-out of 5000 ms. On failure nothing stays open.
+  [[nodiscard]] static Sonuc<Baglanti> ac(const std::filesystem::path& yol);
+
+  Baglanti(Baglanti&& o) noexcept;
+  Baglanti& operator=(Baglanti&& o) noexcept;
+  Baglanti(const Baglanti&) = delete;
+  ~Baglanti();
+
+  // Runs a batch of statements (the schema, the key pragma, checkpoints).
+  [[nodiscard]] Sonuc<void> toplu(const std::string& sql);
+
+  // Prepares through the cache of 16. A statement already checked out is
+  // never handed out twice: nested use of the same SQL gets a fresh one.
+  [[nodiscard]] Sonuc<Deyim> hazirla(std::string_view sql);
+
+  // Convenience: one integer of the first row's first column (count(*)).
+  [[nodiscard]] Sonuc<int64_t> tek_tamsayi(std::string_view sql);
+
+  int64_t degisen_satir() const;     // sqlite3_changes64
+  int64_t son_satir_no() const;      // sqlite3_last_insert_rowid
+  std::string son_hata() const;      // sqlite3_errmsg
+  sqlite3* ham() const { return db_; }
+
+ private:
+  friend class Deyim;
+  explicit Baglanti(sqlite3* db);
+  void geri_ver(std::string sql, sqlite3_stmt* st);
+  struct Onbellek;
+  sqlite3* db_ = nullptr;
+  std::unique_ptr<Onbellek> onbellek_;
+};
+
+// A transaction (BEGIN IMMEDIATE) that rolls back unless committed.
+class Islem {
+ public:
+  [[nodiscard]] static Sonuc<Islem> baslat(Baglanti& b);
+  Islem(Islem&& o) noexcept;
+  Islem(const Islem&) = delete;
+  ~Islem();
+  [[nodiscard]] Sonuc<void> onayla();
+
+ private:
+  explicit Islem(Baglanti* b) : b_(b) {}
+  Baglanti* b_;
+};
+
+// The database library's own message for the last failure on this connection.
+std::string vt_hata_metni(const Baglanti& b);
+
+}  // namespace dokvara::vt

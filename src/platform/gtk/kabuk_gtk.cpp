@@ -1,0 +1,1 @@
+// placeholder: the shell is written next

@@ -1,0 +1,60 @@
+// The GTK 3 + WebKitGTK 4.1 shell: the window "main", the embedded assets on
+// our own scheme under the content security policy, the command bridge and
+// the events. This header exposes no GTK type; only the files of this folder
+// include GTK or WebKit.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lib/sonuc.h"
+#include "platform/kabuk.h"
+
+namespace dokvara::platform {
+
+// An embedded asset as served: its bytes (decompressed) and content type.
+struct Varlik {
+  std::string icerik_turu;
+  std::string bayt;
+};
+using VarlikBulucu = std::function<std::optional<Varlik>(std::string_view yol)>;
+
+struct PencereAyari {
+  std::string baslik = "Dokvara";
+  int genislik = 1440;
+  int yukseklik = 900;
+  int en_az_genislik = 1024;
+  int en_az_yukseklik = 600;
+  // Sent as the Content-Security-Policy header of every response.
+  std::string csp;
+  // Exact-path lookup of the embedded assets; an unknown path answers 404.
+  VarlikBulucu varliklar;
+  // Where the web view keeps localStorage (outside what a wipe deletes).
+  std::filesystem::path web_veri_klasoru;
+  // Allows WebKitWebDriver to drive the window (builds with DOKVARA_OTOMASYON
+  // and the argument --automation only).
+  bool otomasyon = false;
+  // Developer tools (debug builds only).
+  bool gelistirici = false;
+};
+
+struct KabukKancalari {
+  // Every command call of the page. False: not taken, and the page's promise
+  // is rejected with "Command <ad> not found".
+  std::function<bool(Cagri&)> komut;
+  // A close request of the window "main" (the window stays open). Main thread.
+  std::function<void(Kabuk&)> kapatma_istegi;
+  // The setup hook: runs once on the main thread after the window exists and
+  // before the loop delivers events. An error stops the start.
+  std::function<Sonuc<void>(Kabuk&)> kurulum;
+};
+
+// Builds the window and runs the event loop until Kabuk::cikis. Returns the
+// exit code asked for, or the shell's description of why it could not be
+// built.
+[[nodiscard]] Sonuc<int> kabuk_calistir(PencereAyari ayar, KabukKancalari kancalar);
+
+}  // namespace dokvara::platform

@@ -1,0 +1,1 @@
+target_sources(dokvara_linux PRIVATE ${CMAKE_CURRENT_LIST_DIR}/klasorler.cpp)
