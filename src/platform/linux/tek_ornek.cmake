@@ -1,0 +1,1 @@
+# single-instance guard sources
