@@ -1,5 +1,6 @@
 # Warnings for the project's own code.
-set(DOKVARA_UYARILAR -Wall -Wextra -Wpedantic -Werror=unused-result)
+# Designated initialisers leave the other members at their defaults on purpose.
+set(DOKVARA_UYARILAR -Wall -Wextra -Wpedantic -Werror=unused-result -Wno-missing-field-initializers)
 
 # dokvara_kod(target): the project's compile settings on one target.
 function(dokvara_kod hedef)
@@ -29,4 +30,8 @@ function(dokvara_test)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${etiketler}" TIMEOUT ${T_TIMEOUT})
+  if(T_EKRAN)
+    # xvfb-run picks its display number racily: one window test at a time.
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK xvfb)
+  endif()
 endfunction()

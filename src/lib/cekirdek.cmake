@@ -1,3 +1,8 @@
 target_sources(dokvara_cekirdek PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/uygulama.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/http_istemci.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/http_istemci.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/kurulum.cpp)
+
+dokvara_test(NAME http_istemci_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/http_istemci_test.cpp
+  LIBS dokvara_cekirdek dokvara_test_destek)

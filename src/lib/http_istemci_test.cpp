@@ -1,0 +1,109 @@
+#include "lib/http_istemci.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "test/tls_sertifika.h"
+
+namespace dokvara {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A loopback HTTPS server with a certificate from a CA made for the test.
+class HttpIstemciTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    klasor_ = fs::temp_directory_path() / ("dokvara-http-" + std::to_string(::getpid()));
+    tls_ = test::tls_dosyalari_uret(klasor_);
+    sunucu_ = std::make_unique<httplib::SSLServer>(tls_.sertifika.c_str(), tls_.anahtar.c_str());
+    sunucu_->Get("/yankı", [](const httplib::Request& r, httplib::Response& y) {
+      y.set_content(r.get_header_value("User-Agent") + "|" + r.get_header_value("Accept") + "|" + r.version,
+                    "text/plain");
+    });
+    sunucu_->Post("/govde", [](const httplib::Request& r, httplib::Response& y) {
+      y.status = 201;
+      y.set_content(r.get_header_value("Content-Type") + "|" + r.body, "text/plain");
+    });
+    sunucu_->Get("/yonlendir", [](const httplib::Request&, httplib::Response& y) {
+      y.set_redirect("/yankı");
+    });
+    sunucu_->Get("/yavas", [](const httplib::Request&, httplib::Response& y) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      y.set_content("geç", "text/plain");
+    });
+    port_ = sunucu_->bind_to_any_port("127.0.0.1");
+    is_ = std::thread([this] { sunucu_->listen_after_bind(); });
+    while (!sunucu_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  void TearDown() override {
+    sunucu_->stop();
+    is_.join();
+    fs::remove_all(klasor_);
+  }
+  std::shared_ptr<HttpIstemci> istemci(bool guvenilir = true) {
+    HttpAyarlari a = varsayilan_http_ayarlari();
+    if (guvenilir) a.ca_dosyasi = tls_.ca.string();
+    else a.ca_dosyasi = test::tls_dosyalari_uret(klasor_, "yabanci").ca.string();
+    auto i = HttpIstemci::olustur(a);
+    EXPECT_TRUE(i.has_value());
+    return *i;
+  }
+  std::string adres(const std::string& yol) { return "https://127.0.0.1:" + std::to_string(port_) + yol; }
+
+  fs::path klasor_;
+  test::TlsDosyalari tls_;
+  std::unique_ptr<httplib::SSLServer> sunucu_;
+  int port_ = 0;
+  std::thread is_;
+};
+
+TEST_F(HttpIstemciTest, SendsTheProgramsUserAgentAcceptAndHttp11) {
+  auto y = istemci()->gonder({.adres = adres("/yankı")});
+  ASSERT_TRUE(y.has_value()) << y.error();
+  EXPECT_EQ(y->durum, 200);
+  EXPECT_EQ(y->govde, "Dokvara-Masaustu/1.0.10|*/*|HTTP/1.1");
+}
+
+TEST_F(HttpIstemciTest, PostsTheBodyAsGiven) {
+  HttpIstek i{.yontem = "POST", .adres = adres("/govde"),
+              .basliklar = {{"Content-Type", "application/json"}}, .govde = R"({"a":"ğ &=+%"})"};
+  auto y = istemci()->gonder(i);
+  ASSERT_TRUE(y.has_value()) << y.error();
+  EXPECT_EQ(y->durum, 201);
+  EXPECT_EQ(y->govde, R"(application/json|{"a":"ğ &=+%"})");
+}
+
+TEST_F(HttpIstemciTest, RefusesACertificateFromAnotherAuthority) {
+  auto y = istemci(false)->gonder({.adres = adres("/yankı")});
+  ASSERT_FALSE(y.has_value());
+  EXPECT_FALSE(y.error().empty());
+}
+
+TEST_F(HttpIstemciTest, DoesNotFollowRedirects) {
+  auto y = istemci()->gonder({.adres = adres("/yonlendir")});
+  ASSERT_TRUE(y.has_value()) << y.error();
+  EXPECT_EQ(y->durum, 302);
+}
+
+TEST_F(HttpIstemciTest, ARequestsOwnTimeOutEndsASlowReply) {
+  auto y = istemci()->gonder({.adres = adres("/yavas"), .toplam_sure = std::chrono::milliseconds(300)});
+  ASSERT_FALSE(y.has_value());
+}
+
+TEST_F(HttpIstemciTest, AClosedPortIsATransportError) {
+  auto y = istemci()->gonder({.adres = "https://127.0.0.1:1/"});
+  ASSERT_FALSE(y.has_value());
+}
+
+TEST_F(HttpIstemciTest, OnlyHttpAndHttpsAreSpoken) {
+  auto y = istemci()->gonder({.adres = "file:///etc/passwd"});
+  ASSERT_FALSE(y.has_value());
+}
+
+}  // namespace
+}  // namespace dokvara

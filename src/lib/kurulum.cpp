@@ -1,0 +1,52 @@
+#include "lib/kurulum.h"
+
+#include <system_error>
+
+#include "lib/veritabani.h"
+
+namespace dokvara {
+
+namespace fs = std::filesystem;
+
+bool buyut_mu(int genislik, int yukseklik, double olcek) {
+  if (!(olcek >= 1.0)) olcek = 1.0;
+  return genislik / olcek < 1500.0 || yukseklik / olcek < 960.0;
+}
+
+namespace {
+
+[[nodiscard]] Sonuc<void> klasor_olustur(const fs::path& klasor) {
+  std::error_code e;
+  fs::create_directories(klasor, e);
+  if (e) return hata(klasor.string() + ": " + e.message());
+  // The folder holds the key file and the database: the user's alone.
+  fs::permissions(klasor, fs::perms::owner_all, fs::perm_options::replace, e);
+  return {};
+}
+
+// The background loop is started here once the sync engine exists; until
+// then the program only answers the page.
+void arka_plan_baslat(platform::Kabuk&, Uygulama&) {}
+
+}  // namespace
+
+Sonuc<Uygulama*> kurulum(platform::Kabuk& kabuk, KurulumGirdisi girdi) {
+  TRY(klasor_olustur(girdi.veri_klasoru));
+  auto istemci = HttpIstemci::olustur(std::move(girdi.http));
+  if (!istemci) return hata(istemci.error());
+
+  // Never freed: detached tasks may still use it while the process ends.
+  auto* u = new Uygulama();
+  u->veri_klasoru = girdi.veri_klasoru;
+  u->istemci = std::move(*istemci);
+  u->koruyucu = std::move(girdi.koruyucu);
+
+  if (auto acildi = veritabani_ac(*u); !acildi) son_hata_yaz(*u, acildi.error());
+
+  if (auto m = kabuk.ana_monitor(); m && buyut_mu(m->genislik, m->yukseklik, m->olcek)) kabuk.ana_buyut();
+
+  arka_plan_baslat(kabuk, *u);
+  return u;
+}
+
+}  // namespace dokvara

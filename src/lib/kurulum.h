@@ -1,0 +1,35 @@
+// The setup hook: everything the commands need, prepared once on the main
+// thread after the window exists and before the loop delivers events. GTK-free,
+// so the tests run it against the fake shell.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "lib/http_istemci.h"
+#include "lib/sonuc.h"
+#include "lib/uygulama.h"
+#include "platform/kabuk.h"
+#include "platform/koruyucu.h"
+
+namespace dokvara {
+
+struct KurulumGirdisi {
+  std::filesystem::path veri_klasoru;
+  std::shared_ptr<const platform::Koruyucu> koruyucu;
+  HttpAyarlari http;
+};
+
+// In order: creates the data folder (0700) with its parents, builds the one
+// HTTP client, builds Uygulama (locked, offline), opens the database (a
+// failure is not fatal: its text goes to `son_hata`), applies the maximise
+// rule to the window "main" and starts the background loop. Returns the state,
+// which lives until the process ends, or the text that stops the start.
+[[nodiscard]] Sonuc<Uygulama*> kurulum(platform::Kabuk& kabuk, KurulumGirdisi girdi);
+
+// The maximise rule: a monitor of `genislik` x `yukseklik` physical pixels at
+// scale `olcek` (raised to 1 when below) maximises the window when its logical
+// width is under 1500 or its logical height under 960.
+bool buyut_mu(int genislik, int yukseklik, double olcek);
+
+}  // namespace dokvara
