@@ -37,7 +37,8 @@ std::string json_yaz(const nlohmann::json& deger);
 std::optional<nlohmann::json> json_oku(std::string_view metin);
 
 // The current local time as RFC 3339 with whole seconds and a numeric offset,
-// e.g. 2026-05-04T09:15:30+03:00 (never "Z").
+// e.g. 2026-05-04T09:15:30+03:00 (never "Z"); read from the process clock of
+// lib/saat.h, so tests can fix it.
 std::string yerel_simdi();
 
 }  // namespace dokvara

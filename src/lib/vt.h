@@ -4,9 +4,11 @@
 //
 // Thread-safety: none of its own. The one connection lives in
 // Uygulama::vt (a KirilabilirKilit) and is used only by its holder, for one
-// store operation or one transaction at a time.
+// store operation or one transaction at a time. A statement or transaction
+// taken from a connection belongs to that holder and ends before the hold.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <list>
@@ -26,9 +28,20 @@ namespace dokvara::vt {
 
 class Baglanti;
 
+// How many idle prepared statements a connection keeps (least recently used
+// ones are finalised first). Checked-out statements are not counted.
+inline constexpr std::size_t DEYIM_ONBELLEGI = 16;
+
+namespace detay {
+struct Onbellek;
+}
+
 // A prepared statement taken from the connection's cache. On destruction it is
 // reset, its bindings are cleared and it goes back to the cache. Parameters are
 // numbered from 1 (?1, ?2, ...), columns from 0.
+//
+// A statement may outlive its connection's object (it is then finalised
+// instead of cached), but it must not be used after the connection closed.
 class Deyim {
  public:
   Deyim(Deyim&& o) noexcept;
@@ -37,21 +50,26 @@ class Deyim {
   ~Deyim();
 
   // Binding. A parameter number outside the statement's parameters is an
-  // error of our own (it would otherwise stay NULL without a word).
+  // error of our own (it would otherwise stay NULL without a word). An empty
+  // text binds an empty text and an empty span an empty blob, never NULL.
   [[nodiscard]] Sonuc<void> bagla(int no, std::nullptr_t);
   [[nodiscard]] Sonuc<void> bagla(int no, int64_t deger);
   [[nodiscard]] Sonuc<void> bagla(int no, double deger);
   [[nodiscard]] Sonuc<void> bagla(int no, std::string_view metin);
   [[nodiscard]] Sonuc<void> bagla(int no, const std::optional<std::string>& metin);
   [[nodiscard]] Sonuc<void> bagla_blob(int no, std::span<const uint8_t> bayt);
+  // Without these, an int or a string literal would be ambiguous.
+  [[nodiscard]] Sonuc<void> bagla(int no, int deger) { return bagla(no, static_cast<int64_t>(deger)); }
+  [[nodiscard]] Sonuc<void> bagla(int no, const char* metin) { return bagla(no, std::string_view(metin)); }
+  [[nodiscard]] Sonuc<void> bagla(int no, const std::string& metin) { return bagla(no, std::string_view(metin)); }
 
   // Steps once: true when a row is ready, false when the statement is done.
   [[nodiscard]] Sonuc<bool> adim();
   // Steps until done, for statements that return no rows.
   [[nodiscard]] Sonuc<void> calistir();
 
-  // Column readers of the current row. An index outside the row is an error
-  // of our own.
+  // Column readers of the current row. An index outside the row (or any
+  // index when no row is ready) is an error of our own. SQL NULL is nothing.
   int sutun_sayisi() const;
   [[nodiscard]] Sonuc<int> sutun_turu(int i) const;  // SQLITE_INTEGER, ...
   [[nodiscard]] Sonuc<std::optional<int64_t>> tamsayi(int i) const;
@@ -64,8 +82,11 @@ class Deyim {
 
  private:
   friend class Baglanti;
-  Deyim(Baglanti* b, sqlite3_stmt* st, std::string sql);
-  Baglanti* b_;
+  Deyim(std::shared_ptr<detay::Onbellek> o, sqlite3_stmt* st, std::string sql);
+  [[nodiscard]] Sonuc<void> parametre_denetle(int no) const;
+  [[nodiscard]] Sonuc<void> sutun_denetle(int i) const;
+  [[nodiscard]] Sonuc<void> baglama_sonucu(int rc) const;
+  std::shared_ptr<detay::Onbellek> onbellek_;
   sqlite3_stmt* st_;
   std::string sql_;
 };
@@ -84,13 +105,16 @@ class Baglanti {
   ~Baglanti();
 
   // Runs a batch of statements (the schema, the key pragma, checkpoints).
+  // The error is SQLite's message, which never repeats the SQL text.
   [[nodiscard]] Sonuc<void> toplu(const std::string& sql);
 
   // Prepares through the cache of 16. A statement already checked out is
   // never handed out twice: nested use of the same SQL gets a fresh one.
+  // The text must hold exactly one statement.
   [[nodiscard]] Sonuc<Deyim> hazirla(std::string_view sql);
 
   // Convenience: one integer of the first row's first column (count(*)).
+  // No row or a NULL value is an error.
   [[nodiscard]] Sonuc<int64_t> tek_tamsayi(std::string_view sql);
 
   int64_t degisen_satir() const;     // sqlite3_changes64
@@ -99,19 +123,19 @@ class Baglanti {
   sqlite3* ham() const { return db_; }
 
  private:
-  friend class Deyim;
   explicit Baglanti(sqlite3* db);
-  void geri_ver(std::string sql, sqlite3_stmt* st);
-  struct Onbellek;
+  void kapat();
   sqlite3* db_ = nullptr;
-  std::unique_ptr<Onbellek> onbellek_;
+  std::shared_ptr<detay::Onbellek> onbellek_;
 };
 
-// A transaction (BEGIN IMMEDIATE) that rolls back unless committed.
+// A transaction (BEGIN IMMEDIATE) that rolls back unless committed. A failed
+// commit leaves it open, so that the destructor still rolls it back.
 class Islem {
  public:
   [[nodiscard]] static Sonuc<Islem> baslat(Baglanti& b);
   Islem(Islem&& o) noexcept;
+  Islem& operator=(Islem&&) = delete;
   Islem(const Islem&) = delete;
   ~Islem();
   [[nodiscard]] Sonuc<void> onayla();

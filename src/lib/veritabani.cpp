@@ -1,0 +1,202 @@
+#include "lib/veritabani.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cerrno>
+#include <optional>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <openssl/crypto.h>
+
+#include "lib/rastgele.h"
+#include "lib/uygulama.h"
+
+namespace dokvara {
+
+namespace {
+
+constexpr std::string_view PROBE = "SELECT count(*) FROM sqlite_master";
+constexpr std::string_view SONUC_VAR_MI =
+    "SELECT count(*) FROM pragma_table_info('giden') WHERE name = 'sonuc'";
+constexpr const char* SONUC_EKLE = "ALTER TABLE giden ADD COLUMN sonuc TEXT";
+
+std::string sistem_hatasi(int hata_no) { return std::generic_category().message(hata_no); }
+
+// Wipes key material when it goes out of scope, whichever way the routine
+// ends.
+template <class Kap>
+struct Silinir {
+  Kap& kap;
+  ~Silinir() {
+    if (!kap.empty()) OPENSSL_cleanse(kap.data(), kap.size());
+  }
+};
+
+class Dosya {
+ public:
+  explicit Dosya(int fd) : fd_(fd) {}
+  ~Dosya() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Dosya(const Dosya&) = delete;
+  Dosya& operator=(const Dosya&) = delete;
+  int fd() const { return fd_; }
+  // Closes now and reports the error close() gives (a late write failure).
+  int kapat() {
+    int rc = ::close(std::exchange(fd_, -1));
+    return rc == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+// The key file's content, or nothing when the file does not exist. Only
+// "no such file" means absent: any other failure to read its metadata or its
+// content is an error, because making a new key over an existing file would
+// lose the database for good.
+Sonuc<std::optional<std::vector<uint8_t>>> anahtar_dosyasi_oku(const std::filesystem::path& yol) {
+  struct stat bilgi {};
+  if (::stat(yol.c_str(), &bilgi) != 0) {
+    int e = errno;
+    if (e == ENOENT) return std::optional<std::vector<uint8_t>>();
+    return hata(ANAHTAR_OKUNAMADI + sistem_hatasi(e));
+  }
+  Dosya dosya(::open(yol.c_str(), O_RDONLY | O_CLOEXEC));
+  if (dosya.fd() < 0) return hata(ANAHTAR_OKUNAMADI + sistem_hatasi(errno));
+  std::vector<uint8_t> icerik;
+  uint8_t tampon[4096];
+  for (;;) {
+    ssize_t n = ::read(dosya.fd(), tampon, sizeof tampon);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int e = errno;
+      OPENSSL_cleanse(tampon, sizeof tampon);
+      return hata(ANAHTAR_OKUNAMADI + sistem_hatasi(e));
+    }
+    if (n == 0) break;
+    icerik.insert(icerik.end(), tampon, tampon + n);
+  }
+  OPENSSL_cleanse(tampon, sizeof tampon);
+  return std::optional<std::vector<uint8_t>>(std::move(icerik));
+}
+
+// Writes the key file atomically: a temporary file (mode 0600) in the same
+// folder, synced, then renamed over the final name and the folder synced. A
+// torn write can therefore never leave a half key file behind. On failure the
+// temporary file is removed and no key file has appeared.
+Sonuc<void> anahtar_dosyasi_yaz(const std::filesystem::path& yol, const std::vector<uint8_t>& veri) {
+  auto yazilamadi = [](int e) { return hata(ANAHTAR_YAZILAMADI + sistem_hatasi(e)); };
+  std::string gecici = yol.string() + ".XXXXXX";
+  Dosya dosya(::mkostemp(gecici.data(), O_CLOEXEC));
+  if (dosya.fd() < 0) return yazilamadi(errno);
+  auto vazgec = [&](int e) {
+    ::unlink(gecici.c_str());
+    return yazilamadi(e);
+  };
+  std::size_t yazilan = 0;
+  while (yazilan < veri.size()) {
+    ssize_t n = ::write(dosya.fd(), veri.data() + yazilan, veri.size() - yazilan);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return vazgec(errno);
+    yazilan += static_cast<std::size_t>(n);
+  }
+  if (::fsync(dosya.fd()) != 0) return vazgec(errno);
+  if (int e = dosya.kapat(); e != 0) return vazgec(e);
+  if (::rename(gecici.c_str(), yol.c_str()) != 0) return vazgec(errno);
+  // Make the rename itself durable. Some file systems cannot sync a folder
+  // (EINVAL); the file is in place then and that is as far as they go.
+  Dosya klasor(::open(yol.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (klasor.fd() >= 0 && ::fsync(klasor.fd()) != 0 && errno != EINVAL)
+    return yazilamadi(errno);
+  return {};
+}
+
+// Step 1: the key, from the key file or newly made (and then written).
+Sonuc<void> anahtari_al(const std::filesystem::path& klasor, const platform::Koruyucu& koruyucu,
+                        std::array<uint8_t, ANAHTAR_BOYU>& anahtar) {
+  const std::filesystem::path yol = klasor / ANAHTAR_DOSYASI;
+  std::optional<std::vector<uint8_t>> korunmus = TRY(anahtar_dosyasi_oku(yol));
+  if (korunmus) {
+    std::optional<std::vector<uint8_t>> acik = koruyucu.coz(*korunmus);
+    if (!acik) return hata(ANAHTAR_COZULEMEDI);
+    Silinir<std::vector<uint8_t>> sil{*acik};
+    // Any other length would not be taken as a raw key but silently turned
+    // into a pass phrase; such a file is not a key of ours.
+    if (acik->size() != ANAHTAR_BOYU) return hata(ANAHTAR_COZULEMEDI);
+    std::copy(acik->begin(), acik->end(), anahtar.begin());
+    return {};
+  }
+  TRY(rastgele_doldur(anahtar));
+  std::vector<uint8_t> acik(anahtar.begin(), anahtar.end());
+  Silinir<std::vector<uint8_t>> sil{acik};
+  std::optional<std::vector<uint8_t>> yeni = koruyucu.koru(acik);
+  if (!yeni) return hata(KORUMA_BASARISIZ);
+  return anahtar_dosyasi_yaz(yol, *yeni);
+}
+
+}  // namespace
+
+std::string anahtar_deyimi(std::span<const uint8_t, ANAHTAR_BOYU> anahtar) {
+  static constexpr char HEX[] = "0123456789abcdef";
+  std::string s = "PRAGMA key = \"x'";
+  s.reserve(s.size() + 2 * ANAHTAR_BOYU + 4);
+  for (uint8_t b : anahtar) {
+    s.push_back(HEX[b >> 4]);
+    s.push_back(HEX[b & 0x0f]);
+  }
+  s += "'\";";
+  return s;
+}
+
+Sonuc<vt::Baglanti> veritabani_baglan(const std::filesystem::path& klasor,
+                                      const platform::Koruyucu& koruyucu) {
+  std::array<uint8_t, ANAHTAR_BOYU> anahtar{};
+  Silinir<std::array<uint8_t, ANAHTAR_BOYU>> anahtari_sil{anahtar};
+  TRY(anahtari_al(klasor, koruyucu, anahtar));
+
+  auto acilan = vt::Baglanti::ac(klasor / VERITABANI_DOSYASI);
+  if (!acilan) return hata(VT_ACILAMADI + acilan.error());
+  vt::Baglanti b = std::move(*acilan);
+
+  {
+    std::string deyim = anahtar_deyimi(anahtar);
+    Silinir<std::string> deyimi_sil{deyim};
+    auto uygulandi = b.toplu(deyim);
+    if (!uygulandi) return hata(ANAHTAR_UYGULANAMADI + uygulandi.error());
+  }
+
+  // The key is checked only when the first page is read: a wrong key or a
+  // foreign file fails here.
+  if (!b.tek_tamsayi(PROBE)) return hata(ANAHTAR_UYUSMUYOR);
+
+  if (auto r = b.toplu(VT_ONBELLEK_AYARI); !r) return hata(VT_HAZIRLANAMADI + r.error());
+  if (auto r = b.toplu(std::string(VT_SEMASI)); !r) return hata(VT_HAZIRLANAMADI + r.error());
+
+  // A failed look-up counts as "missing": the ALTER then says what is wrong.
+  auto sonuc_var = b.tek_tamsayi(SONUC_VAR_MI);
+  if (!sonuc_var || *sonuc_var == 0) {
+    if (auto r = b.toplu(SONUC_EKLE); !r) return hata(VT_GUNCELLENEMEDI + r.error());
+  }
+  return b;
+}
+
+Sonuc<void> veritabani_ac(Uygulama& u) {
+  assert(u.koruyucu != nullptr);
+  if (u.koruyucu == nullptr) return hata(KORUMA_BASARISIZ);
+  vt::Baglanti b = TRY(veritabani_baglan(u.veri_klasoru, *u.koruyucu));
+  auto tutucu = u.vt.al();
+  if (!tutucu) return hata(VT_KILIT);  // `b` closes on the way out
+  (*tutucu)->reset();
+  (*tutucu)->emplace(std::move(b));
+  return {};
+}
+
+}  // namespace dokvara

@@ -1,0 +1,158 @@
+// Opening the encrypted local database: the key file `anahtar.bin`, the raw
+// key, the probe, the schema of the eight tables and the migration of
+// `giden.sonuc`, and handing the connection to Uygulama::vt.
+//
+//   no key file --(new key, protected, written atomically)--> key file
+//   key file --(unprotect, exactly 32 bytes)--> key
+//   key --(open, PRAGMA key, probe, cache size, schema, migration)--> connection
+//   connection --(store under Uygulama::vt)--> open
+//
+// Any failure ends the routine with its text; nothing is deleted or repaired,
+// and a key file written on the way stays.
+//
+// Thread-safety: veritabani_ac takes Uygulama::vt only to store the new
+// connection; veritabani_baglan touches no shared state. Neither may run
+// twice at once on the same data folder.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "lib/sonuc.h"
+#include "lib/vt.h"
+#include "platform/koruyucu.h"
+
+namespace dokvara {
+
+struct Uygulama;
+
+inline constexpr const char* ANAHTAR_DOSYASI = "anahtar.bin";
+inline constexpr const char* VERITABANI_DOSYASI = "marina.db";
+inline constexpr std::size_t ANAHTAR_BOYU = 32;
+
+// The failure texts of veritabani_ac; those ending in ": " are followed by
+// the file system's or the database library's own message.
+inline constexpr const char* KORUMA_BASARISIZ = "Windows anahtar koruması başarısız.";
+inline constexpr const char* ANAHTAR_YAZILAMADI = "Anahtar yazılamadı: ";
+inline constexpr const char* ANAHTAR_OKUNAMADI = "Anahtar okunamadı: ";
+inline constexpr const char* ANAHTAR_COZULEMEDI =
+    "Veritabanı anahtarı bu Windows kullanıcısında açılamadı.";
+inline constexpr const char* VT_ACILAMADI = "Veritabanı açılamadı: ";
+inline constexpr const char* ANAHTAR_UYGULANAMADI = "Veritabanı anahtarı uygulanamadı: ";
+inline constexpr const char* ANAHTAR_UYUSMUYOR = "Yerel veritabanı açılamadı (anahtar uyuşmuyor).";
+inline constexpr const char* VT_HAZIRLANAMADI = "Veritabanı hazırlanamadı: ";
+inline constexpr const char* VT_GUNCELLENEMEDI = "Veritabanı güncellenemedi: ";
+inline constexpr const char* VT_KILIT = "kilit";
+
+// The schema batch, run on every open. `giden` is created without `sonuc`:
+// the migration adds it, so that it is the last column in every database.
+inline constexpr std::string_view VT_SEMASI = R"sql(PRAGMA journal_mode = WAL;
+PRAGMA synchronous = NORMAL;
+PRAGMA foreign_keys = OFF;
+CREATE TABLE IF NOT EXISTS ayar (
+  k TEXT PRIMARY KEY,
+  v TEXT
+);
+CREATE TABLE IF NOT EXISTS kayit (
+  tablo TEXT NOT NULL,
+  uuid TEXT NOT NULL,
+  sunucu_id INTEGER,
+  sunucu TEXT,
+  veri TEXT NOT NULL,
+  degisti TEXT,
+  PRIMARY KEY (tablo, uuid)
+);
+CREATE INDEX IF NOT EXISTS kayit_sid ON kayit (tablo, sunucu_id);
+CREATE TABLE IF NOT EXISTS giden (
+  sira INTEGER PRIMARY KEY AUTOINCREMENT,
+  id TEXT UNIQUE NOT NULL,
+  tablo TEXT NOT NULL,
+  tur TEXT NOT NULL,
+  uuid TEXT NOT NULL,
+  alanlar TEXT,
+  onceki TEXT,
+  zaman TEXT NOT NULL,
+  ozet TEXT,
+  durum TEXT NOT NULL,
+  hata TEXT,
+  gonderim TEXT,
+  goruldu INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS giden_durum ON giden (durum);
+CREATE TABLE IF NOT EXISTS gunluk (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  zaman TEXT NOT NULL,
+  tur TEXT NOT NULL,
+  metin TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS akis (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  zaman TEXT NOT NULL,
+  tablo TEXT NOT NULL,
+  uuid TEXT,
+  islem TEXT NOT NULL,
+  kaynak TEXT NOT NULL,
+  ozet TEXT
+);
+CREATE TABLE IF NOT EXISTS cakisma (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  zaman TEXT NOT NULL,
+  tablo TEXT NOT NULL,
+  uuid TEXT NOT NULL,
+  alan TEXT NOT NULL,
+  cihaz_degeri TEXT,
+  sunucu_degeri TEXT,
+  kazanan TEXT NOT NULL,
+  ozet TEXT,
+  cozuldu INTEGER NOT NULL DEFAULT 0
+);
+-- 1.0.2: dosya önbelleği (tekne/üye fotoğrafı, evrak) ve yükleme kuyruğu — şifreli veritabanında.
+CREATE TABLE IF NOT EXISTS dosya (
+  anahtar TEXT PRIMARY KEY,
+  mime TEXT,
+  veri BLOB NOT NULL,
+  boyut INTEGER NOT NULL,
+  zaman TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS yukleme (
+  sira INTEGER PRIMARY KEY AUTOINCREMENT,
+  id TEXT UNIQUE NOT NULL,
+  tur TEXT NOT NULL,
+  hedef TEXT NOT NULL,
+  alanlar TEXT,
+  ad TEXT NOT NULL,
+  mime TEXT NOT NULL,
+  veri BLOB NOT NULL,
+  boyut INTEGER NOT NULL,
+  zaman TEXT NOT NULL,
+  ozet TEXT,
+  durum TEXT NOT NULL,
+  hata TEXT
+);
+)sql";
+
+// The page cache given to the connection after the key: 128 MiB, so that the
+// marina's pages are decrypted once rather than on every read.
+inline constexpr const char* VT_ONBELLEK_AYARI = "PRAGMA cache_size = -131072;";
+
+// The raw-key statement: PRAGMA key = "x'<64 lower-case hex digits>'";
+// The text holds the key: wipe it after use and never log it.
+std::string anahtar_deyimi(std::span<const uint8_t, ANAHTAR_BOYU> anahtar);
+
+// Steps 1 to 6 for the data folder `klasor` (which must exist): the key file,
+// the open, the key, the probe, the cache size, the schema and the migration.
+// On failure no connection stays open.
+[[nodiscard]] Sonuc<vt::Baglanti> veritabani_baglan(const std::filesystem::path& klasor,
+                                                    const platform::Koruyucu& koruyucu);
+
+// veritabani_baglan on u.veri_klasoru with u.koruyucu, then the connection
+// replaces whatever Uygulama::vt held. On failure Uygulama::vt keeps what it
+// held; a broken lock answers "kilit" and closes the new connection.
+// Requires: u.koruyucu is set.
+[[nodiscard]] Sonuc<void> veritabani_ac(Uygulama& u);
+
+}  // namespace dokvara
