@@ -1,1 +1,111 @@
-namespace dokvara { int calistir(int, char**) { return 0; } }
+#include "lib/baslangic.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "lib/baglam.h"
+#include "lib/dagitici.h"
+#include "lib/kurulum.h"
+#include "lib/olay.h"
+#include "lib/surum.h"
+#include "platform/gtk/kabuk_gtk.h"
+#include "platform/klasorler.h"
+#include "platform/linux/secret_koruyucu.h"
+#include "platform/tek_ornek.h"
+
+namespace dokvara {
+
+namespace {
+
+// Set on the main thread by the setup hook, before the loop delivers any
+// command; read afterwards from any thread.
+std::atomic<platform::Kabuk*> calisan_kabuk{nullptr};
+std::atomic<Uygulama*> uygulama{nullptr};
+
+// A later start of the program asked this instance to come forward: un-minimise
+// the window "main", then focus it.
+void ikinci_calistirma() {
+  platform::Kabuk* k = calisan_kabuk.load();
+  if (k != nullptr) k->ana_is([k] { k->ana_one_getir(); });
+}
+
+// A close request of the window: it stays open and the page decides.
+void pencere_olayi_kapatma(platform::Kabuk& k) { (void)bos_olay_yayinla(k, "kapatma-istegi"); }
+
+[[noreturn]] void olumcul(const std::string& metin) {
+  std::fprintf(stderr, "%s\n", metin.c_str());
+  std::fflush(stderr);
+  _exit(1);
+}
+
+bool otomasyon_istendi(int argc, char** argv) {
+#ifdef DOKVARA_OTOMASYON
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--automation") return true;
+#else
+  (void)argc;
+  (void)argv;
+#endif
+  return false;
+}
+
+}  // namespace
+
+int calistir(int argc, char** argv) {
+  // The single-instance guard comes first: a second start only brings the
+  // running window forward and ends here.
+  auto tek = platform::tek_ornek_al(UYGULAMA_KIMLIGI, ikinci_calistirma);
+  if (!tek) olumcul(std::string("Dokvara başlatılamadı: ") + tek.error());
+  if (!tek->koruma) return 0;
+
+  auto klasor = platform::veri_klasoru_bul(UYGULAMA_KIMLIGI);
+  if (!klasor) olumcul(klasor.error());
+
+  platform::PencereAyari ayar;
+  ayar.baslik = PENCERE_BASLIGI;
+  ayar.genislik = PENCERE_GENISLIGI;
+  ayar.yukseklik = PENCERE_YUKSEKLIGI;
+  ayar.en_az_genislik = PENCERE_EN_AZ_GENISLIGI;
+  ayar.en_az_yukseklik = PENCERE_EN_AZ_YUKSEKLIGI;
+  ayar.csp = ICERIK_GUVENLIK_POLITIKASI;
+  ayar.varliklar = [](std::string_view yol) -> std::optional<platform::Varlik> {
+    auto v = varlik_bul(yol);
+    if (!v) return std::nullopt;
+    return platform::Varlik{std::move(v->icerik_turu), std::move(v->bayt)};
+  };
+  // localStorage lives beside the database, outside what a wipe deletes.
+  ayar.web_veri_klasoru = *klasor / "web";
+  ayar.otomasyon = otomasyon_istendi(argc, argv);
+#ifndef NDEBUG
+  ayar.gelistirici = true;
+#endif
+
+  platform::KabukKancalari kancalar;
+  kancalar.kurulum = [veri_klasoru = *klasor](platform::Kabuk& kabuk) -> Sonuc<void> {
+    calisan_kabuk.store(&kabuk);
+    Uygulama* u = TRY(kurulum(kabuk, KurulumGirdisi{
+                                         .veri_klasoru = veri_klasoru,
+                                         .koruyucu = std::make_shared<platform::SecretKoruyucu>(),
+                                         .http = varsayilan_http_ayarlari(),
+                                     }));
+    uygulama.store(u);
+    return {};
+  };
+  kancalar.kapatma_istegi = pencere_olayi_kapatma;
+  kancalar.komut = [](platform::Cagri& cagri) {
+    return komut_dagitici(*calisan_kabuk.load(), *uygulama.load(), cagri);
+  };
+
+  auto sonuc = platform::kabuk_calistir(std::move(ayar), std::move(kancalar));
+  if (!sonuc) olumcul(std::string("Dokvara başlatılamadı: ") + sonuc.error());
+  // Detached tasks may still be running: end without static destructors.
+  // Every committed transaction is already in the write-ahead log.
+  std::fflush(nullptr);
+  _exit(*sonuc);
+}
+
+}  // namespace dokvara

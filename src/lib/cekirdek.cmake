@@ -6,3 +6,7 @@ target_sources(dokvara_cekirdek PRIVATE
 dokvara_test(NAME http_istemci_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/http_istemci_test.cpp
   LIBS dokvara_cekirdek dokvara_test_destek)
+
+dokvara_test(NAME kurulum_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/kurulum_test.cpp
+  LIBS dokvara_cekirdek dokvara_sahte)
