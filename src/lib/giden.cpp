@@ -1,0 +1,290 @@
+#include "lib/giden.h"
+
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
+#include <sqlite3.h>
+
+#include "lib/ayar.h"
+#include "lib/gunluk.h"
+#include "lib/kayit.h"
+#include "lib/rastgele.h"
+#include "lib/saat.h"
+#include "lib/uygulama.h"
+
+namespace dokvara {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr std::string_view KAYIT_EKLE =
+    "INSERT INTO kayit (tablo, uuid, sunucu_id, sunucu, veri, degisti) "
+    "VALUES (?1, ?2, NULL, NULL, ?3, ?4)";
+constexpr std::string_view SUNUCU_OKU =
+    "SELECT sunucu, sunucu_id FROM kayit WHERE tablo = ?1 AND uuid = ?2";
+constexpr std::string_view BEKLEYEN_IDLER =
+    "SELECT id, tur FROM giden WHERE tablo = ?1 AND uuid = ?2 AND durum = 'bekliyor'";
+constexpr std::string_view BEKLEYENLERI_SIL =
+    "DELETE FROM giden WHERE tablo = ?1 AND uuid = ?2 AND durum = 'bekliyor'";
+constexpr std::string_view KAYIT_SIL = "DELETE FROM kayit WHERE tablo = ?1 AND uuid = ?2";
+constexpr std::string_view GIDEN_EKLE =
+    "INSERT INTO giden (id, tablo, tur, uuid, alanlar, onceki, zaman, ozet, durum) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'bekliyor')";
+constexpr std::string_view GONDERILECEKLER =
+    "SELECT id, tablo, tur, uuid, alanlar, onceki, zaman FROM giden WHERE durum = 'bekliyor' "
+    "ORDER BY sira LIMIT 100";
+constexpr std::string_view KAYIT_GONDERILDI =
+    "UPDATE giden SET durum = 'gonderildi', gonderim = ?2 WHERE id = ?1";
+constexpr std::string_view KOMUT_GONDERILDI =
+    "UPDATE giden SET durum = 'gonderildi', gonderim = ?2, sonuc = ?3 WHERE id = ?1";
+constexpr std::string_view KAYIT_REDDEDILDI =
+    "UPDATE giden SET durum = 'reddedildi', hata = ?2, gonderim = ?3 WHERE id = ?1";
+constexpr std::string_view KOMUT_REDDEDILDI =
+    "UPDATE giden SET durum = 'reddedildi', hata = ?2, gonderim = ?3, sonuc = ?4 WHERE id = ?1";
+constexpr std::string_view WEBDE_SILINENI_REDDET =
+    "UPDATE giden SET durum = 'reddedildi', hata = 'Kayıt bu arada web panelinde silinmiş.' "
+    "WHERE tablo = ?1 AND uuid = ?2 AND durum = 'bekliyor' AND tur != 'sil'";
+constexpr std::string_view WEBDE_SILINENIN_SILMESI =
+    "DELETE FROM giden WHERE tablo = ?1 AND uuid = ?2 AND durum = 'bekliyor' AND tur = 'sil'";
+constexpr std::string_view GORULDU =
+    "UPDATE giden SET goruldu = 1 WHERE id = ?1 AND durum = 'reddedildi'";
+constexpr std::string_view BUDA =
+    "DELETE FROM giden WHERE durum = 'gonderildi' AND sira <= (SELECT max(sira) - 1000 FROM giden)";
+
+// ---- marks of operations being sent ---------------------------------------
+
+struct Isaretler {
+  std::mutex m;
+  std::unordered_map<std::string, int> sayac;
+};
+
+Isaretler& isaretler() {
+  static Isaretler tek;
+  return tek;
+}
+
+// ---- record save ------------------------------------------------------------
+
+struct SunucuSatiri {
+  std::optional<std::string> sunucu;
+  bool sunucu_id_var = false;
+};
+
+Sonuc<std::optional<SunucuSatiri>> sunucu_oku(vt::Baglanti& b, std::string_view tablo,
+                                              std::string_view uuid) {
+  vt::Deyim d = TRY(b.hazirla(SUNUCU_OKU));
+  TRY(d.bagla(1, tablo));
+  TRY(d.bagla(2, uuid));
+  if (!TRY(d.adim())) return std::optional<SunucuSatiri>();
+  SunucuSatiri satir;
+  satir.sunucu = TRY(d.metin(0));
+  satir.sunucu_id_var = TRY(d.sutun_turu(1)) != SQLITE_NULL;
+  return std::optional<SunucuSatiri>(std::move(satir));
+}
+
+// True while the record never reached the server: its creation still waits in
+// the outbox and nothing of it is on the wire. (The caller has seen that the
+// record has neither a server copy nor a server id.)
+Sonuc<bool> hic_gonderilmedi(vt::Baglanti& b, std::string_view tablo, std::string_view uuid) {
+  vt::Deyim d = TRY(b.hazirla(BEKLEYEN_IDLER));
+  TRY(d.bagla(1, tablo));
+  TRY(d.bagla(2, uuid));
+  bool ekle_bekliyor = false;
+  while (TRY(d.adim())) {
+    auto id = TRY(d.metin(0));
+    if (id && gonderiliyor_mu(*id)) return false;
+    ekle_bekliyor = ekle_bekliyor || TRY(d.metin(1)) == std::optional<std::string>(ISLEM_EKLE);
+  }
+  return ekle_bekliyor;
+}
+
+Sonuc<void> iki_anahtarla(vt::Baglanti& b, std::string_view sql, std::string_view tablo,
+                          std::string_view uuid) {
+  vt::Deyim d = TRY(b.hazirla(sql));
+  TRY(d.bagla(1, tablo));
+  TRY(d.bagla(2, uuid));
+  return d.calistir();
+}
+
+// `onceki` of a guncelle: each given field's value in the server copy, null
+// where the copy lacks it; nothing when the copy is absent or not an object.
+std::optional<std::string> onceki_degerler(const std::optional<std::string>& sunucu,
+                                           const json& alanlar) {
+  if (!sunucu) return std::nullopt;
+  auto kopya = json_oku(*sunucu);
+  if (!kopya || !kopya->is_object()) return std::nullopt;
+  json onceki = json::object();
+  for (const auto& [alan, deger] : alanlar.items()) {
+    (void)deger;
+    auto it = kopya->find(alan);
+    onceki[alan] = it != kopya->end() ? *it : json();
+  }
+  if (onceki.empty()) return std::nullopt;
+  return json_yaz(onceki);
+}
+
+}  // namespace
+
+Sonuc<std::string> kayit_islemi_yaz(Uygulama& u, std::string_view tablo, std::string_view tur,
+                                    const std::optional<std::string>& uuid,
+                                    const json& alanlar_girdisi, std::string_view ozet) {
+  const bool ekle = tur == ISLEM_EKLE;
+  const bool sil = tur == ISLEM_SIL;
+  if (!ekle && !sil && tur != ISLEM_GUNCELLE) return hata("Geçersiz işlem.");
+
+  VtTutucu tutucu = TRY(vt_al(u));
+  vt::Baglanti& b = **tutucu;
+  vt::Islem islem = TRY(vt::Islem::baslat(b));
+
+  const json alanlar = alanlar_girdisi.is_object() ? alanlar_girdisi : json::object();
+  GidenIslem satir;
+  satir.tablo = std::string(tablo);
+  satir.tur = std::string(tur);
+  satir.alanlar = json_yaz(alanlar);
+  satir.zaman = utc_simdi();
+  satir.ozet = std::string(ozet);
+
+  if (ekle) {
+    satir.uuid = TRY(uuid_v4());
+    json gorunum = json::object();
+    gorunum["uuid"] = satir.uuid;
+    gorunum["created_at"] = yerel_simdi();
+    alanlari_birlestir(b, gorunum, alanlar);
+    vt::Deyim d = TRY(b.hazirla(KAYIT_EKLE));
+    TRY(d.bagla(1, tablo));
+    TRY(d.bagla(2, satir.uuid));
+    TRY(d.bagla(3, json_yaz(gorunum)));
+    TRY(d.bagla(4, yerel_simdi()));
+    TRY(d.calistir());
+  } else {
+    if (!uuid) return hata(KAYIT_BELIRTILMEDI);
+    satir.uuid = *uuid;
+    std::optional<SunucuSatiri> kayit = TRY(sunucu_oku(b, tablo, satir.uuid));
+    if (!kayit) return hata(KAYIT_BULUNAMADI);
+    if (sil && !kayit->sunucu && !kayit->sunucu_id_var &&
+        TRY(hic_gonderilmedi(b, tablo, satir.uuid))) {
+      // The server never saw the record: forget it here, queue nothing.
+      TRY(iki_anahtarla(b, BEKLEYENLERI_SIL, tablo, satir.uuid));
+      TRY(iki_anahtarla(b, KAYIT_SIL, tablo, satir.uuid));
+      akis_ekle(b, tablo, satir.uuid, ISLEM_SIL, KAYNAK_BU_CIHAZ, ozet);
+      TRY(islem.onayla());
+      return satir.uuid;
+    }
+    if (!sil) satir.onceki = onceki_degerler(kayit->sunucu, alanlar);
+  }
+
+  satir.id = TRY(uuid_v4());
+  TRY(giden_ekle(b, satir));
+  if (!ekle) TRY(kayit_yenile(b, tablo, satir.uuid));
+  akis_ekle(b, tablo, satir.uuid, tur, KAYNAK_BU_CIHAZ, ozet);
+  TRY(islem.onayla());
+  return satir.uuid;
+}
+
+Sonuc<void> giden_ekle(vt::Baglanti& b, const GidenIslem& islem) {
+  vt::Deyim d = TRY(b.hazirla(GIDEN_EKLE));
+  TRY(d.bagla(1, islem.id));
+  TRY(d.bagla(2, islem.tablo));
+  TRY(d.bagla(3, islem.tur));
+  TRY(d.bagla(4, islem.uuid));
+  TRY(d.bagla(5, islem.alanlar));
+  TRY(d.bagla(6, islem.onceki));
+  TRY(d.bagla(7, islem.zaman));
+  TRY(d.bagla(8, islem.ozet));
+  return d.calistir();
+}
+
+Sonuc<std::vector<GidenIslem>> gonderilecekler(vt::Baglanti& b) {
+  vt::Deyim d = TRY(b.hazirla(GONDERILECEKLER));
+  // Nothing for a row whose NOT NULL columns read as NULL or fail to read.
+  auto satir_oku = [&d]() -> Sonuc<std::optional<GidenIslem>> {
+    std::optional<std::string> metinler[5];
+    const int sutunlar[5] = {0, 1, 2, 3, 6};
+    for (int i = 0; i < 5; ++i) {
+      metinler[i] = TRY(d.metin(sutunlar[i]));
+      if (!metinler[i]) return std::optional<GidenIslem>();
+    }
+    GidenIslem g;
+    g.id = std::move(*metinler[0]);
+    g.tablo = std::move(*metinler[1]);
+    g.tur = std::move(*metinler[2]);
+    g.uuid = std::move(*metinler[3]);
+    g.zaman = std::move(*metinler[4]);
+    g.alanlar = TRY(d.metin(4));
+    g.onceki = TRY(d.metin(5));
+    g.durum = GIDEN_BEKLIYOR;
+    return std::optional<GidenIslem>(std::move(g));
+  };
+  std::vector<GidenIslem> liste;
+  while (TRY(d.adim())) {
+    auto g = satir_oku();
+    if (g && *g) liste.push_back(std::move(**g));
+  }
+  return liste;
+}
+
+Sonuc<void> gonderildi_yaz(vt::Baglanti& b, std::string_view id, std::string_view gonderim,
+                           const std::optional<std::string>& sonuc) {
+  vt::Deyim d = TRY(b.hazirla(sonuc ? KOMUT_GONDERILDI : KAYIT_GONDERILDI));
+  TRY(d.bagla(1, id));
+  TRY(d.bagla(2, gonderim));
+  if (sonuc) TRY(d.bagla(3, *sonuc));
+  return d.calistir();
+}
+
+Sonuc<void> reddedildi_yaz(vt::Baglanti& b, std::string_view id, std::string_view hata_metni,
+                           std::string_view gonderim, const std::optional<std::string>& sonuc) {
+  vt::Deyim d = TRY(b.hazirla(sonuc ? KOMUT_REDDEDILDI : KAYIT_REDDEDILDI));
+  TRY(d.bagla(1, id));
+  TRY(d.bagla(2, hata_metni));
+  TRY(d.bagla(3, gonderim));
+  if (sonuc) TRY(d.bagla(4, *sonuc));
+  return d.calistir();
+}
+
+Sonuc<void> webde_silineni_kapat(vt::Baglanti& b, std::string_view tablo, std::string_view uuid) {
+  TRY(iki_anahtarla(b, WEBDE_SILINENI_REDDET, tablo, uuid));
+  return iki_anahtarla(b, WEBDE_SILINENIN_SILMESI, tablo, uuid);
+}
+
+Sonuc<void> reddedileni_goruldu_yap(vt::Baglanti& b, std::string_view id) {
+  vt::Deyim d = TRY(b.hazirla(GORULDU));
+  TRY(d.bagla(1, id));
+  return d.calistir();
+}
+
+Sonuc<void> gonderilenleri_buda(vt::Baglanti& b) {
+  vt::Deyim d = TRY(b.hazirla(BUDA));
+  return d.calistir();
+}
+
+void gonderiliyor_isaretle(std::span<const std::string> idler) {
+  auto& i = isaretler();
+  std::lock_guard<std::mutex> k(i.m);
+  for (const auto& id : idler) ++i.sayac[id];
+}
+
+void gonderim_bitti(std::span<const std::string> idler) {
+  auto& i = isaretler();
+  std::lock_guard<std::mutex> k(i.m);
+  for (const auto& id : idler) {
+    auto it = i.sayac.find(id);
+    if (it != i.sayac.end() && --it->second <= 0) i.sayac.erase(it);
+  }
+}
+
+bool gonderiliyor_mu(std::string_view id) {
+  auto& i = isaretler();
+  std::lock_guard<std::mutex> k(i.m);
+  return i.sayac.contains(std::string(id));
+}
+
+GonderimIsareti::GonderimIsareti(std::vector<std::string> idler) : idler_(std::move(idler)) {
+  gonderiliyor_isaretle(idler_);
+}
+
+GonderimIsareti::~GonderimIsareti() { gonderim_bitti(idler_); }
+
+}  // namespace dokvara

@@ -1,0 +1,155 @@
+// Record save and the outbox `giden`.
+//
+// kayit_islemi_yaz is the one road by which an edit of a mirrored record
+// enters the store: in one transaction it changes the local record, queues the
+// operation in the outbox, recomputes the view and adds a change-feed entry,
+// so a sync cycle never sees a record change without its outbox row or the
+// reverse. The other routines are the outbox's state changes, shared by the
+// server-command queue, the push, the pull and the dismissal of a refusal.
+//
+// States of an outbox row:
+//   bekliyor --push: applied (or applied with conflicts)--> gonderildi
+//            --push: refused / pull: deleted on the web meanwhile--> reddedildi
+//            --local deletion of a never-sent record--> (row deleted)
+//   gonderildi --trim, 1000 positions behind the newest row--> (row deleted)
+//   reddedildi: stays; the user's dismissal only sets `goruldu`
+//
+// Operations being sent. A push releases Uygulama::vt while its request is
+// under way, so a deletion can arrive while the record's creation is on the
+// wire. The push marks what it sends (gonderiliyor_isaretle, or a
+// GonderimIsareti) under the same hold of Uygulama::vt in which it read those
+// rows, and clears the marks (gonderim_bitti, or the guard's end) only after
+// their results are stored or the batch failed. Clearing late is harmless
+// (a deletion is then queued rather than done locally); clearing before the
+// results are stored is not. The marks are process-wide and keyed by
+// operation id.
+//
+// Thread-safety: kayit_islemi_yaz takes Uygulama::vt itself; the routines
+// taking a connection run under the caller's hold. The marks of operations
+// being sent have a lock of their own, taken alone and briefly, so they may
+// be used with or without Uygulama::vt held.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/sonuc.h"
+#include "lib/vt.h"
+
+namespace dokvara {
+
+struct Uygulama;
+
+// Kinds of outbox rows (`tur`) and their states (`durum`).
+inline constexpr const char* ISLEM_EKLE = "ekle";
+inline constexpr const char* ISLEM_GUNCELLE = "guncelle";
+inline constexpr const char* ISLEM_SIL = "sil";
+inline constexpr const char* ISLEM_KOMUT = "komut";
+inline constexpr const char* GIDEN_BEKLIYOR = "bekliyor";
+inline constexpr const char* GIDEN_GONDERILDI = "gonderildi";
+inline constexpr const char* GIDEN_REDDEDILDI = "reddedildi";
+
+inline constexpr const char* KAYIT_BELIRTILMEDI = "Kayıt belirtilmedi.";
+inline constexpr const char* KAYIT_BULUNAMADI = "Kayıt bulunamadı.";
+// The refusal text when the server's answer names none.
+inline constexpr const char* SUNUCU_KABUL_ETMEDI = "Sunucu işlemi kabul etmedi.";
+// The refusal the pull writes when the web panel deleted the record meanwhile.
+inline constexpr const char* WEBDE_SILINMIS = "Kayıt bu arada web panelinde silinmiş.";
+
+// One row of `giden`. For a record operation `tablo` is the server table and
+// `uuid` the record; for a server command (`tur` komut) `tablo` is the
+// command's name and `uuid` equals `id`. `alanlar` is the JSON text of the
+// fields as they came (reference fields in their uuid form), `onceki` the
+// server copy's values of the fields a `guncelle` changes (NULL otherwise),
+// `zaman` the UTC queueing time, `gonderim` the local time of the server's
+// answer, `sonuc` a command's whole result object.
+struct GidenIslem {
+  int64_t sira = 0;
+  std::string id;
+  std::string tablo;
+  std::string tur;
+  std::string uuid;
+  std::optional<std::string> alanlar;
+  std::optional<std::string> onceki;
+  std::string zaman;
+  std::optional<std::string> ozet;
+  std::string durum;
+  std::optional<std::string> hata;
+  std::optional<std::string> gonderim;
+  bool goruldu = false;
+  std::optional<std::string> sonuc;
+};
+
+// The record save. `tur` is ekle, guncelle or sil (the caller has refused any
+// other); `uuid` is ignored for ekle and required for the others; `alanlar`
+// is an object of the writable fields (a non-object counts as empty); `ozet`
+// is stored as given. Answers the record's uuid (a new one for ekle).
+//
+// A deletion removes the record and its waiting operations locally and queues
+// nothing only while the record never reached the server: no server copy, no
+// server id, its creation still waiting in the outbox and none of its
+// operations being sent. Otherwise the deletion is queued as `sil`.
+//
+// On failure nothing of the operation remains (no outbox row, no feed entry,
+// no view change); a failing feed entry alone does not fail it.
+[[nodiscard]] Sonuc<std::string> kayit_islemi_yaz(Uygulama& u, std::string_view tablo,
+                                                  std::string_view tur,
+                                                  const std::optional<std::string>& uuid,
+                                                  const nlohmann::json& alanlar,
+                                                  std::string_view ozet);
+
+// Queues `islem` as a waiting row: id, tablo, tur, uuid, alanlar, onceki,
+// zaman and ozet are taken from it; the state is bekliyor whatever it holds.
+[[nodiscard]] Sonuc<void> giden_ekle(vt::Baglanti& b, const GidenIslem& islem);
+
+// The push's batch: the first 100 waiting rows in queue order, with id,
+// tablo, tur, uuid, alanlar, onceki and zaman filled in. A row that cannot be
+// read is skipped. The push marks the ids as being sent before it releases
+// Uygulama::vt (see the header comment).
+[[nodiscard]] Sonuc<std::vector<GidenIslem>> gonderilecekler(vt::Baglanti& b);
+
+// The server accepted the operation: state gonderildi with the local answer
+// time, and for a server command (`sonuc` given) the result object's text.
+[[nodiscard]] Sonuc<void> gonderildi_yaz(vt::Baglanti& b, std::string_view id,
+                                         std::string_view gonderim,
+                                         const std::optional<std::string>& sonuc);
+// The server refused the operation: state reddedildi with the reason, the
+// local answer time and, for a server command, the result object's text.
+[[nodiscard]] Sonuc<void> reddedildi_yaz(vt::Baglanti& b, std::string_view id,
+                                         std::string_view hata_metni, std::string_view gonderim,
+                                         const std::optional<std::string>& sonuc);
+// The web panel deleted the record meanwhile: its waiting edits other than a
+// deletion are refused with WEBDE_SILINMIS, its waiting deletion is dropped.
+[[nodiscard]] Sonuc<void> webde_silineni_kapat(vt::Baglanti& b, std::string_view tablo,
+                                               std::string_view uuid);
+// The user dismissed a refusal (only a refused row changes).
+[[nodiscard]] Sonuc<void> reddedileni_goruldu_yap(vt::Baglanti& b, std::string_view id);
+// Deletes accepted rows at or more than 1000 positions behind the newest row
+// of the whole outbox; waiting and refused rows are never trimmed.
+[[nodiscard]] Sonuc<void> gonderilenleri_buda(vt::Baglanti& b);
+
+// Marks of the operations being sent (see the header comment). Marks count:
+// an id marked twice needs two gonderim_bitti calls.
+void gonderiliyor_isaretle(std::span<const std::string> idler);
+void gonderim_bitti(std::span<const std::string> idler);
+bool gonderiliyor_mu(std::string_view id);
+
+// Marks `idler` as being sent for its lifetime.
+class GonderimIsareti {
+ public:
+  explicit GonderimIsareti(std::vector<std::string> idler);
+  ~GonderimIsareti();
+  GonderimIsareti(const GonderimIsareti&) = delete;
+  GonderimIsareti& operator=(const GonderimIsareti&) = delete;
+
+ private:
+  std::vector<std::string> idler_;
+};
+
+}  // namespace dokvara

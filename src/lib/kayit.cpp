@@ -1,0 +1,227 @@
+#include "lib/kayit.h"
+
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <sqlite3.h>
+
+#include "lib/ayar.h"
+
+namespace dokvara {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr std::string_view SUNUCU_ID_OKU = "SELECT sunucu_id FROM kayit WHERE tablo = ?1 AND uuid = ?2";
+constexpr std::string_view KAYIT_OKU =
+    "SELECT sunucu, sunucu_id, veri FROM kayit WHERE tablo = ?1 AND uuid = ?2";
+constexpr std::string_view BEKLEYENLER_OKU =
+    "SELECT tur, alanlar FROM giden WHERE tablo = ?1 AND uuid = ?2 AND durum = 'bekliyor' "
+    "ORDER BY sira";
+constexpr std::string_view YUKLEME_SAY =
+    "SELECT count(*) FROM yukleme WHERE hedef = ?1 AND durum = 'bekliyor'";
+constexpr std::string_view KAYIT_SIL = "DELETE FROM kayit WHERE tablo = ?1 AND uuid = ?2";
+constexpr std::string_view VERI_YAZ =
+    "UPDATE kayit SET veri = ?3, degisti = ?4 WHERE tablo = ?1 AND uuid = ?2";
+constexpr std::string_view BEKLEYEN_UUIDLER =
+    "SELECT DISTINCT uuid FROM giden WHERE tablo = ?1 AND durum = 'bekliyor'";
+constexpr std::string_view GORUNUMLER_OKU =
+    "SELECT uuid, sunucu_id, veri, sunucu IS NULL FROM kayit WHERE tablo = ?1";
+
+// A text parsed as a JSON object; anything else (absent, damaged, another
+// JSON value) is an empty object.
+json nesne_ya_da_bos(std::optional<std::string_view> metin) {
+  if (!metin) return json::object();
+  auto deger = json_oku(*metin);
+  if (!deger || !deger->is_object()) return json::object();
+  return std::move(*deger);
+}
+
+json nesne_ya_da_bos(const std::optional<std::string>& metin) {
+  return metin ? nesne_ya_da_bos(std::string_view(*metin)) : json::object();
+}
+
+// A text column of the current row read in place, without a copy (valid
+// until the statement steps again); nothing for NULL.
+std::optional<std::string_view> metin_yeri(const vt::Deyim& d, int sutun) {
+  if (sqlite3_column_type(d.ham(), sutun) == SQLITE_NULL) return std::nullopt;
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(d.ham(), sutun));
+  if (p == nullptr) return std::nullopt;
+  return std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(d.ham(), sutun)));
+}
+
+// The server id of a referenced record; nothing when it is unknown, has no
+// id yet, or cannot be read.
+std::optional<int64_t> sunucu_id_bul(vt::Baglanti& b, std::string_view tablo,
+                                     std::string_view uuid) {
+  auto oku = [&]() -> Sonuc<std::optional<int64_t>> {
+    vt::Deyim d = TRY(b.hazirla(SUNUCU_ID_OKU));
+    TRY(d.bagla(1, tablo));
+    TRY(d.bagla(2, uuid));
+    if (!TRY(d.adim())) return std::optional<int64_t>();
+    if (TRY(d.sutun_turu(0)) != SQLITE_INTEGER) return std::optional<int64_t>();
+    return d.tamsayi(0);
+  };
+  auto sonuc = oku();
+  if (!sonuc) return std::nullopt;
+  return *sonuc;
+}
+
+struct Bekleyen {
+  std::string tur;
+  std::optional<std::string> alanlar;
+};
+
+struct KayitSatiri {
+  std::optional<std::string> sunucu;
+  std::optional<std::string> veri;
+};
+
+Sonuc<std::optional<KayitSatiri>> kayit_oku(vt::Baglanti& b, std::string_view tablo,
+                                            std::string_view uuid) {
+  vt::Deyim d = TRY(b.hazirla(KAYIT_OKU));
+  TRY(d.bagla(1, tablo));
+  TRY(d.bagla(2, uuid));
+  if (!TRY(d.adim())) return std::optional<KayitSatiri>();
+  KayitSatiri satir;
+  satir.sunucu = TRY(d.metin(0));
+  // A damaged view only loses what the recompute would carry over from it.
+  if (TRY(d.sutun_turu(2)) == SQLITE_TEXT) satir.veri = TRY(d.metin(2));
+  return std::optional<KayitSatiri>(std::move(satir));
+}
+
+// The pending operations of one record in queue order. A row that is not a
+// (text, text or NULL) pair is skipped.
+Sonuc<std::vector<Bekleyen>> bekleyenleri_oku(vt::Baglanti& b, std::string_view tablo,
+                                              std::string_view uuid) {
+  vt::Deyim d = TRY(b.hazirla(BEKLEYENLER_OKU));
+  TRY(d.bagla(1, tablo));
+  TRY(d.bagla(2, uuid));
+  std::vector<Bekleyen> liste;
+  while (TRY(d.adim())) {
+    if (TRY(d.sutun_turu(0)) != SQLITE_TEXT) continue;
+    int alan_turu = TRY(d.sutun_turu(1));
+    if (alan_turu != SQLITE_TEXT && alan_turu != SQLITE_NULL) continue;
+    std::optional<std::string> tur = TRY(d.metin(0));
+    std::optional<std::string> alanlar = TRY(d.metin(1));
+    if (!tur) continue;
+    liste.push_back(Bekleyen{std::move(*tur), std::move(alanlar)});
+  }
+  return liste;
+}
+
+Sonuc<void> iki_anahtarla(vt::Baglanti& b, std::string_view sql, std::string_view tablo,
+                          std::string_view uuid) {
+  vt::Deyim d = TRY(b.hazirla(sql));
+  TRY(d.bagla(1, tablo));
+  TRY(d.bagla(2, uuid));
+  return d.calistir();
+}
+
+}  // namespace
+
+std::optional<std::string_view> referans_tablosu(std::string_view alan) {
+  for (const auto& r : REFERANS_ALANLARI)
+    if (r.alan == alan) return r.tablo;
+  return std::nullopt;
+}
+
+void alanlari_birlestir(vt::Baglanti& b, json& hedef, const json& alanlar) {
+  if (!hedef.is_object() || !alanlar.is_object()) return;
+  for (const auto& [alan, deger] : alanlar.items()) {
+    auto tablo = referans_tablosu(alan);
+    auto uuid = deger.is_object() ? deger.find("uuid") : deger.end();
+    if (tablo && deger.is_object() && uuid != deger.end() && uuid->is_string()) {
+      const auto& referans = uuid->get_ref<const std::string&>();
+      auto sid = sunucu_id_bul(b, *tablo, referans);
+      hedef[alan] = sid ? json(*sid) : json(nullptr);
+      auto ref = hedef.find("_ref");
+      if (ref == hedef.end()) ref = hedef.emplace("_ref", json::object()).first;
+      if (ref->is_object()) (*ref)[alan] = referans;
+      continue;
+    }
+    if (auto ref = hedef.find("_ref"); ref != hedef.end() && ref->is_object()) ref->erase(alan);
+    hedef[alan] = deger;
+  }
+}
+
+Sonuc<void> kayit_yenile(vt::Baglanti& b, std::string_view tablo, std::string_view uuid) {
+  std::optional<KayitSatiri> satir = TRY(kayit_oku(b, tablo, uuid));
+  std::vector<Bekleyen> bekleyenler = TRY(bekleyenleri_oku(b, tablo, uuid));
+
+  json gorunum;
+  if (satir && satir->sunucu) {
+    gorunum = nesne_ya_da_bos(satir->sunucu);
+  } else {
+    bool ekle_var = false;
+    for (const auto& islem : bekleyenler) ekle_var = ekle_var || islem.tur == "ekle";
+    if (!ekle_var) {
+      // Neither a server copy nor a pending creation: only a member document
+      // waiting as an upload keeps its row. A failing count is returned rather
+      // than taken for "no upload", which would delete that document's row.
+      vt::Deyim say = TRY(b.hazirla(YUKLEME_SAY));
+      TRY(say.bagla(1, uuid));
+      if (!TRY(say.adim())) return hata("Yükleme sayısı okunamadı.");
+      if (TRY(say.tamsayi(0)).value_or(0) > 0) return {};
+      return iki_anahtarla(b, KAYIT_SIL, tablo, uuid);
+    }
+    gorunum = json::object();
+    // The creation stamp lives only in the view (the queued fields lack it);
+    // carry it over so that the record keeps its place in date-sorted lists.
+    if (satir) {
+      json onceki = nesne_ya_da_bos(satir->veri);
+      if (auto it = onceki.find("created_at"); it != onceki.end())
+        gorunum["created_at"] = std::move(*it);
+    }
+  }
+
+  bool silindi = false;
+  for (const auto& islem : bekleyenler) {
+    if (islem.tur == "sil") {
+      silindi = true;
+      continue;
+    }
+    alanlari_birlestir(b, gorunum, nesne_ya_da_bos(islem.alanlar));
+  }
+  if (silindi) gorunum["_silindi"] = true;
+  gorunum["uuid"] = std::string(uuid);
+
+  vt::Deyim yaz = TRY(b.hazirla(VERI_YAZ));
+  TRY(yaz.bagla(1, tablo));
+  TRY(yaz.bagla(2, uuid));
+  TRY(yaz.bagla(3, json_yaz(gorunum)));
+  TRY(yaz.bagla(4, yerel_simdi()));
+  return yaz.calistir();
+}
+
+Sonuc<json> tablo_gorunumleri(vt::Baglanti& b, std::string_view tablo) {
+  std::unordered_set<std::string> bekleyen;
+  {
+    vt::Deyim d = TRY(b.hazirla(BEKLEYEN_UUIDLER));
+    TRY(d.bagla(1, tablo));
+    while (TRY(d.adim())) {
+      if (auto uuid = TRY(d.metin(0))) bekleyen.insert(std::move(*uuid));
+    }
+  }
+
+  json satirlar = json::array();
+  vt::Deyim d = TRY(b.hazirla(GORUNUMLER_OKU));
+  TRY(d.bagla(1, tablo));
+  while (TRY(d.adim())) {
+    json gorunum = nesne_ya_da_bos(metin_yeri(d, 2));
+    if (auto s = gorunum.find("_silindi"); s != gorunum.end() && s->is_boolean() && s->get<bool>())
+      continue;
+    std::string uuid = TRY(d.metin(0)).value_or("");
+    gorunum["_bekleyen"] = bekleyen.contains(uuid);
+    gorunum["_sid"] = TRY(d.sutun_turu(1)) == SQLITE_INTEGER ? json(*TRY(d.tamsayi(1))) : json();
+    gorunum["_yeni"] = TRY(d.tamsayi(3)).value_or(0) != 0;
+    gorunum["_u"] = std::move(uuid);
+    satirlar.push_back(std::move(gorunum));
+  }
+  return satirlar;
+}
+
+}  // namespace dokvara

@@ -1,0 +1,100 @@
+#include "lib/kayit_komutlari.h"
+
+#include <set>
+
+#include "lib/durum.h"
+#include "lib/giden.h"
+#include "lib/kayit.h"
+#include "lib/olay.h"
+
+namespace dokvara {
+
+using nlohmann::json;
+
+namespace {
+
+// The writable field names of `tablo` in the status's `yazilir`: the texts of
+// its array entry (other elements ignored). Nothing when `yazilir` is not an
+// object, the entry is not an array, or the array holds no text.
+std::optional<std::set<std::string>> yazilir_alanlar(const json& yazilir, std::string_view tablo) {
+  if (!yazilir.is_object()) return std::nullopt;
+  auto giris = yazilir.find(tablo);
+  if (giris == yazilir.end() || !giris->is_array()) return std::nullopt;
+  std::set<std::string> adlar;
+  for (const auto& ad : *giris)
+    if (ad.is_string()) adlar.insert(ad.get<std::string>());
+  if (adlar.empty()) return std::nullopt;
+  return adlar;
+}
+
+bool dogru_mu(const json& nesne, std::string_view anahtar) {
+  auto it = nesne.find(anahtar);
+  return it != nesne.end() && it->is_boolean() && it->get<bool>();
+}
+
+}  // namespace
+
+std::string kayit_girisi_kapali(int64_t sinir_saat) {
+  return "Kayıt girişi kapalı: " + std::to_string(sinir_saat) +
+         " saattir sunucuyla eşitlenmedi. İnternete bağlanınca kendiliğinden açılır.";
+}
+
+Sonuc<std::string> kaydet_uygula(platform::Kabuk& kabuk, Uygulama& u, std::string_view tablo,
+                                 std::string_view tur, const std::optional<std::string>& uuid,
+                                 const json& alanlar, std::string_view ozet) {
+  TRY(kilit_denetle(u));
+
+  const DurumBilgisi durum = durum_bilgisi(u);
+  if (dogru_mu(durum, "kayit_kapali")) {
+    auto sinir = durum.find("sinir_saat");
+    const bool tamsayi = sinir != durum.end() && sinir->is_number_integer();
+    return hata(kayit_girisi_kapali(tamsayi ? sinir->get<int64_t>() : VARSAYILAN_SINIR_SAAT));
+  }
+
+  if (tur != ISLEM_EKLE && tur != ISLEM_GUNCELLE && tur != ISLEM_SIL) return hata(GECERSIZ_ISLEM);
+
+  auto yazilir = durum.find("yazilir");
+  auto izinli = yazilir_alanlar(yazilir != durum.end() ? *yazilir : json(), tablo);
+  if (!izinli) return hata(MASAUSTUNDEN_DEGISMEZ);
+
+  // The kept fields go on in the order of their names (json objects are
+  // sorted).
+  json kalan = json::object();
+  if (alanlar.is_object())
+    for (const auto& [ad, deger] : alanlar.items())
+      if (izinli->contains(ad)) kalan[ad] = deger;
+  if (tur != ISLEM_SIL && kalan.empty()) return hata(DEGISIKLIK_YOK);
+
+  std::string kayit_uuid = TRY(kayit_islemi_yaz(u, tablo, tur, uuid, kalan, ozet));
+
+  u.uyandirma.uyandir();
+  json veri = json::object();
+  veri["tablolar"] = json::array({std::string(tablo)});
+  (void)olay_yayinla(kabuk, olay::VERI, veri);
+  durum_yayinla(kabuk, u);
+  return kayit_uuid;
+}
+
+CagriSonucu tablolar_govdesi(KomutOrtami& o) {
+  std::vector<std::string> adlar = TRY(o.argumanlar.metin_dizisi("adlar"));
+  VtTutucu tutucu = TRY(korumali_vt_al(o.uygulama, true));
+  vt::Baglanti& b = **tutucu;
+  json cevap = json::object();
+  for (const auto& ad : adlar) cevap[ad] = TRY(tablo_gorunumleri(b, ad));
+  return cevap;
+}
+
+CagriSonucu kaydet_govdesi(KomutOrtami& o) {
+  std::string tablo = TRY(o.argumanlar.metin("tablo"));
+  std::string tur = TRY(o.argumanlar.metin("tur"));
+  std::optional<std::string> uuid = TRY(o.argumanlar.secimli_metin("uuid"));
+  JsonNesnesi alanlar = TRY(o.argumanlar.nesne("alanlar"));
+  std::string ozet = TRY(o.argumanlar.metin("ozet"));
+  std::string kayit_uuid =
+      TRY(kaydet_uygula(o.kabuk, o.uygulama, tablo, tur, uuid, json(std::move(alanlar)), ozet));
+  json cevap = json::object();
+  cevap["uuid"] = std::move(kayit_uuid);
+  return cevap;
+}
+
+}  // namespace dokvara
