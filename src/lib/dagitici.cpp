@@ -9,6 +9,7 @@
 
 #include "lib/ayar.h"
 #include "lib/durum.h"
+#include "lib/kayit_komutlari.h"
 
 namespace dokvara {
 
@@ -77,9 +78,9 @@ constexpr KomutTanimi KOMUTLAR[] = {
     {"ilk_esitleme", YOK, C::Gorev, SERBEST, nullptr},              // first download
     {"yerel_giris", YEREL_GIRIS, C::SatirIci, SERBEST, nullptr},    // local commands (it unlocks)
     {"kilitle", YOK, C::SatirIci, SERBEST, nullptr},                // local commands
-    {"tablolar", TABLOLAR, C::SatirIci, KILITLI, nullptr},          // record commands
+    {"tablolar", TABLOLAR, C::SatirIci, KILITLI, tablolar_govdesi},        // record commands
     {"senk_bilgi", YOK, C::SatirIci, SERBEST, nullptr},             // local commands
-    {"kaydet", KAYDET, C::SatirIci, KILITLI, nullptr},              // record commands
+    {"kaydet", KAYDET, C::SatirIci, KILITLI, kaydet_govdesi},            // record commands
     {"esitle", YOK, C::Gorev, SERBEST, nullptr},                    // background loop
     {"komut", KOMUT, C::Gorev, KILITLI, nullptr},                   // server command queue
     {"cakisma_coz", CAKISMA_COZ, C::AnaIplik, SERBEST, nullptr},    // conflicts

@@ -122,7 +122,7 @@ TEST_F(Dagitici, BilinmeyenYaDaHarfiFarkliAdAlinmaz) {
 }
 
 TEST_F(Dagitici, GovdesiOlmayanKomutAlinmaz) {
-  auto c = sahte_cagri("kaydet", {{"tablo", "members"}});
+  auto c = sahte_cagri("reddedileni_kapat", {{"id", "x"}});
   EXPECT_FALSE(komut_dagitici(kabuk_, u_, c.cagri));
   EXPECT_FALSE(c.kanal->yanitlandi());
 
