@@ -1,0 +1,20 @@
+// The sample marina of the demo and of the end-to-end tests: three dozen
+// members with Turkish names, their boats, the berths of four piers, dues
+// with collections and receipts, the cash book, requests and complaints,
+// work orders, meters, contracts, news, member documents (with small PDF
+// files) and custodian depot records. Dates are relative to today, so the
+// sample looks current whenever it is loaded.
+#pragma once
+
+#include "test/sahte_sunucu/sahte_marina.h"
+
+namespace dokvara::test {
+
+// Fills an empty fake marina with the sample (changes of source "ilk").
+void demo_marinasini_kur(SahteMarina& marina);
+
+// A one-page PDF showing a title and a few lines (Turkish letters are
+// written without their marks: the page uses a standard font).
+std::string kucuk_pdf(const std::string& baslik, const std::vector<std::string>& satirlar);
+
+}  // namespace dokvara::test
