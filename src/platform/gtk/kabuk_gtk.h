@@ -2,6 +2,12 @@
 // our own scheme under the content security policy, the command bridge and
 // the events. This header exposes no GTK type; only the files of this folder
 // include GTK or WebKit.
+//
+// Thread-safety: kabuk_calistir is called once at a time, on the thread that
+// is to be the GTK main thread (the process's main thread in the program). The
+// Kabuk it hands to the hooks follows kabuk.h: every member from any thread
+// unless marked "main thread"; it stays valid after the loop has ended (its
+// queue then drops what it is given), since workers may still hold it.
 #pragma once
 
 #include <filesystem>
@@ -10,26 +16,27 @@
 #include <string>
 #include <string_view>
 
+#include "lib/baglam.h"
 #include "lib/sonuc.h"
 #include "platform/kabuk.h"
 
 namespace dokvara::platform {
 
 // An embedded asset as served: its bytes (decompressed) and content type.
-struct Varlik {
-  std::string icerik_turu;
-  std::string bayt;
-};
+using Varlik = AcikVarlik;
+// Given a request path ("/index.html"), the asset; the program passes
+// [](std::string_view yol) { return varlik_bul(yol); }.
 using VarlikBulucu = std::function<std::optional<Varlik>(std::string_view yol)>;
 
+// The window "main" and its page. The defaults are the embedded context's.
 struct PencereAyari {
-  std::string baslik = "Dokvara";
-  int genislik = 1440;
-  int yukseklik = 900;
-  int en_az_genislik = 1024;
-  int en_az_yukseklik = 600;
+  std::string baslik = PENCERE_BASLIGI;
+  int genislik = PENCERE_GENISLIGI;
+  int yukseklik = PENCERE_YUKSEKLIGI;
+  int en_az_genislik = PENCERE_EN_AZ_GENISLIGI;
+  int en_az_yukseklik = PENCERE_EN_AZ_YUKSEKLIGI;
   // Sent as the Content-Security-Policy header of every response.
-  std::string csp;
+  std::string csp = ICERIK_GUVENLIK_POLITIKASI;
   // Exact-path lookup of the embedded assets; an unknown path answers 404.
   VarlikBulucu varliklar;
   // Where the web view keeps localStorage (outside what a wipe deletes).

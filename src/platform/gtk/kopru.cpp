@@ -1,0 +1,110 @@
+#include "platform/gtk/kopru.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/random.h>
+
+namespace dokvara::platform {
+
+// kopru.js, embedded by the build (varlik_uret metin).
+extern const char KOPRU_BETIGI[];
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view JETON_YERI = "__DOKVARA_JETON__";
+
+bool onek_mi(std::string_view metin, std::string_view onek) {
+  if (metin.size() < onek.size()) return false;
+  for (std::size_t i = 0; i < onek.size(); ++i) {
+    char c = metin[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != onek[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<KopruMesaji> mesaj_coz(std::string_view metin, std::string_view jeton) {
+  const json j = json::parse(metin, nullptr, /*allow_exceptions=*/false);
+  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  const auto t = j.find("t");
+  if (t == j.end() || !t->is_string() || t->get_ref<const std::string&>() != jeton)
+    return std::nullopt;
+
+  KopruMesaji m;
+  if (const auto p = j.find("pencere"); p != j.end()) {
+    if (!p->is_string()) return std::nullopt;
+    m.tur = KopruMesaji::Tur::pencere;
+    m.ad = p->get<std::string>();
+  } else if (const auto a = j.find("ad"); a != j.end() && a->is_string()) {
+    m.ad = a->get<std::string>();
+  } else {
+    return std::nullopt;
+  }
+  const auto arg = j.find("arg");
+  m.arg = (arg == j.end() || arg->is_null()) ? json::object() : *arg;
+  return m;
+}
+
+std::string zarf_deger(std::string_view json_metni) {
+  std::string z;
+  z.reserve(json_metni.size() + 24);
+  z += R"({"ok":true,"deger":)";
+  z += json_metni.empty() ? std::string_view("null") : json_metni;
+  z += '}';
+  return z;
+}
+
+std::string zarf_hata(std::string_view metin) {
+  const json z = {{"ok", false}, {"hata", std::string(metin)}};
+  return z.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string bulunamadi_metni(std::string_view ad) {
+  return "Command " + std::string(ad) + " not found";
+}
+
+std::string yanitsiz_metni(std::string_view ad) {
+  return "Command " + std::string(ad) + " gave no answer";
+}
+
+bool gezinme_izinli(std::string_view uri) {
+  const std::string kendi = std::string(KOKEN) + "/";
+  if (onek_mi(uri, kendi)) return true;
+  if (onek_mi(uri, "blob:") || onek_mi(uri, "data:")) return true;
+  return uri == "about:blank";
+}
+
+Sonuc<std::string> jeton_uret() {
+  unsigned char bayt[32];
+  std::size_t alinan = 0;
+  while (alinan < sizeof bayt) {
+    const ssize_t n = getrandom(bayt + alinan, sizeof bayt - alinan, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return hata(std::string("rastgele sayı alınamadı: ") + std::strerror(errno));
+    }
+    alinan += static_cast<std::size_t>(n);
+  }
+  static constexpr char HEX[] = "0123456789abcdef";
+  std::string j;
+  for (unsigned char b : bayt) {
+    j += HEX[b >> 4];
+    j += HEX[b & 15];
+  }
+  return j;
+}
+
+std::string kopru_betigi(std::string_view jeton) {
+  std::string betik = KOPRU_BETIGI;
+  for (auto i = betik.find(JETON_YERI); i != std::string::npos;
+       i = betik.find(JETON_YERI, i + jeton.size()))
+    betik.replace(i, JETON_YERI.size(), jeton);
+  return betik;
+}
+
+}  // namespace dokvara::platform

@@ -1,0 +1,61 @@
+// The rules of the command bridge between the page and the shell, apart from
+// GTK so that they are tested without a display: the message the page's shim
+// posts, the reply envelope, the texts of a refused call, the navigation
+// allow-list and the shim's own source.
+//
+// The shim (kopru.js) posts JSON.stringify({t, ad, arg}) for a command and
+// {t, pencere, arg} for a window operation, where t is the per-run token that
+// only the top frame's copy of the shim knows. The shell answers every
+// message with one envelope text: {"ok":true,"deger":<value>} or
+// {"ok":false,"hata":"<text>"}; the shim resolves with `deger` or rejects with
+// the plain `hata` string.
+//
+// Thread-safety: pure functions; safe from any thread.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/sonuc.h"
+
+namespace dokvara::platform {
+
+struct KopruMesaji {
+  enum class Tur { komut, pencere };
+  Tur tur = Tur::komut;
+  std::string ad;            // the command, or the window operation
+  nlohmann::json arg;        // an object; {} when the page gave none
+};
+
+// The page's message, or nothing when it is not one of ours: not JSON, not an
+// object, a token other than `jeton`, or no string name.
+[[nodiscard]] std::optional<KopruMesaji> mesaj_coz(std::string_view metin, std::string_view jeton);
+
+// The envelopes. `json_metni` is a JSON text and is embedded as it is.
+[[nodiscard]] std::string zarf_deger(std::string_view json_metni);
+[[nodiscard]] std::string zarf_hata(std::string_view metin);
+
+// "Command <ad> not found": the answer to a name nobody takes.
+[[nodiscard]] std::string bulunamadi_metni(std::string_view ad);
+// The answer of a call whose reply channel was dropped unanswered.
+[[nodiscard]] std::string yanitsiz_metni(std::string_view ad);
+
+// Whether the web view may load `uri` in a frame: our own origin, blob:,
+// data: and about:blank. Everything else (other hosts of our scheme, http(s),
+// file: of a dropped file, ...) is refused.
+[[nodiscard]] bool gezinme_izinli(std::string_view uri);
+
+// A fresh random token: 32 bytes of getrandom(2) as 64 hex digits.
+[[nodiscard]] Sonuc<std::string> jeton_uret();
+
+// The shim's source with `jeton` in place.
+[[nodiscard]] std::string kopru_betigi(std::string_view jeton);
+
+// The scheme and origin the page is served from.
+inline constexpr const char* SEMA = "dokvara";
+inline constexpr const char* KOKEN = "dokvara://app";
+
+}  // namespace dokvara::platform

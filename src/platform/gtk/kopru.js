@@ -1,0 +1,170 @@
+// The page's side of the command bridge. The shell injects this script at
+// document start into the top frame only, with a per-run token in place of
+// __DOKVARA_JETON__; frames (a PDF preview, a blob: page) never get the token,
+// and the shell ignores every message without it.
+//
+// window.dokvara:
+//   invoke(name, args)      -> Promise of the command's JSON value; rejects
+//                              with the plain error text
+//   listen(name, handler)   -> calls handler(payload) for each backend event
+//                              `name`; returns a function that unsubscribes
+//   pencere.kucult(), .buyutmeyiDegistir(), .kapat() (a close request, the
+//   window stays until the program exits), .basligiAyarla(text),
+//   .surukle() (moves the window from the last button press), .tamEkran(on),
+//   .durum() -> {buyutulmus, tamEkran, olcek}
+//
+// Drag regions: an element marked data-surukle moves the window when the
+// mouse is pressed on it and moved a few pixels (a plain click and a
+// double-click still arrive), and a double-click on it toggles maximise.
+// Buttons, links, form fields and anything under data-surukle-yok are left out.
+//
+// Dropped files: WebKitGTK hands the page an empty dataTransfer.files for
+// files dropped from outside. The shim stops such a drop, asks the shell for
+// the files it received (name, type, bytes) and dispatches a new drop event
+// carrying them on the same target.
+(() => {
+  'use strict';
+  const JETON = '__DOKVARA_JETON__';
+  const isleyiciler = window.webkit && window.webkit.messageHandlers;
+  const isleyici = isleyiciler && isleyiciler.dokvara;
+  if (!isleyici) return;
+  const gonder = isleyici.postMessage.bind(isleyici);
+  const { parse, stringify } = JSON;
+
+  function cagir(mesaj) {
+    let metin;
+    try {
+      metin = stringify(mesaj);
+    } catch (e) {
+      return Promise.reject(String(e));
+    }
+    return gonder(metin).then((yanit) => {
+      let zarf;
+      try {
+        zarf = parse(yanit);
+      } catch (_) {
+        throw String(yanit);
+      }
+      if (zarf && zarf.ok === true) return zarf.deger;
+      throw zarf && typeof zarf.hata === 'string' ? zarf.hata : String(yanit);
+    });
+  }
+
+  const invoke = (ad, arg) => cagir({ t: JETON, ad: String(ad), arg: arg ?? {} });
+  const pencereIslemi = (ad, arg) => cagir({ t: JETON, pencere: ad, arg: arg ?? {} });
+
+  // Events: the shell calls __dokvaraOlay(name, jsonText) with both as data.
+  const dinleyiciler = new Map();
+  function listen(ad, isleyiciFn) {
+    const anahtar = String(ad);
+    let kume = dinleyiciler.get(anahtar);
+    if (!kume) {
+      kume = new Set();
+      dinleyiciler.set(anahtar, kume);
+    }
+    const kayit = { f: isleyiciFn };
+    kume.add(kayit);
+    return () => {
+      kume.delete(kayit);
+    };
+  }
+  function olay(ad, yuk) {
+    const kume = dinleyiciler.get(ad);
+    if (!kume || kume.size === 0) return;
+    let deger;
+    try {
+      deger = parse(yuk);
+    } catch (_) {
+      return;
+    }
+    for (const kayit of Array.from(kume)) {
+      try {
+        kayit.f(deger);
+      } catch (e) {
+        // Reported like any uncaught error, without stopping the others.
+        setTimeout(() => {
+          throw e;
+        });
+      }
+    }
+  }
+  Object.defineProperty(window, '__dokvaraOlay', { value: olay });
+
+  const pencere = Object.freeze({
+    kucult: () => pencereIslemi('kucult'),
+    buyutmeyiDegistir: () => pencereIslemi('buyutme_degistir'),
+    kapat: () => pencereIslemi('kapat'),
+    basligiAyarla: (metin) => pencereIslemi('baslik', { metin: String(metin) }),
+    surukle: () => pencereIslemi('surukle'),
+    tamEkran: (acik) => pencereIslemi('tam_ekran', { acik: !!acik }),
+    durum: () => pencereIslemi('durum'),
+  });
+
+  Object.defineProperty(window, 'dokvara', {
+    value: Object.freeze({ invoke, listen, pencere }),
+    enumerable: true,
+  });
+
+  // Drag regions.
+  const ETKILESIMLI = 'button, a[href], input, select, textarea, [contenteditable], [data-surukle-yok]';
+  function surukleAlaninda(hedef) {
+    if (!(hedef instanceof Element)) return false;
+    const alan = hedef.closest('[data-surukle]');
+    if (!alan) return false;
+    const etkilesimli = hedef.closest(ETKILESIMLI);
+    return !etkilesimli || !alan.contains(etkilesimli);
+  }
+  let basis = null;
+  window.addEventListener('mousedown', (e) => {
+    basis = e.button === 0 && e.detail < 2 && surukleAlaninda(e.target)
+      ? { x: e.screenX, y: e.screenY } : null;
+  }, true);
+  window.addEventListener('mousemove', (e) => {
+    if (!basis) return;
+    if ((e.buttons & 1) === 0) {
+      basis = null;
+      return;
+    }
+    if (Math.abs(e.screenX - basis.x) + Math.abs(e.screenY - basis.y) < 4) return;
+    basis = null;
+    pencereIslemi('surukle').catch(() => {});
+  }, true);
+  window.addEventListener('mouseup', () => {
+    basis = null;
+  }, true);
+  window.addEventListener('dblclick', (e) => {
+    if (e.button === 0 && surukleAlaninda(e.target)) {
+      pencereIslemi('buyutme_degistir').catch(() => {});
+    }
+  }, true);
+
+  // Dropped files.
+  function baytlar(b64) {
+    const ikili = atob(b64);
+    const dizi = new Uint8Array(ikili.length);
+    for (let i = 0; i < ikili.length; i++) dizi[i] = ikili.charCodeAt(i);
+    return dizi;
+  }
+  window.addEventListener('drop', (e) => {
+    const dt = e.dataTransfer;
+    if (!dt || dt.files.length > 0) return;
+    const turler = Array.from(dt.types || []);
+    if (!turler.includes('Files') && !turler.includes('text/uri-list')) return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    const hedef = e.target;
+    const secenek = {
+      bubbles: true, cancelable: true, composed: true,
+      clientX: e.clientX, clientY: e.clientY, screenX: e.screenX, screenY: e.screenY,
+      ctrlKey: e.ctrlKey, shiftKey: e.shiftKey, altKey: e.altKey, metaKey: e.metaKey,
+    };
+    pencereIslemi('birakilanlar').then((dosyalar) => {
+      if (!Array.isArray(dosyalar) || dosyalar.length === 0) return;
+      const yeni = new DataTransfer();
+      for (const d of dosyalar) {
+        yeni.items.add(new File([baytlar(d.veri)], d.ad, { type: d.tur }));
+      }
+      hedef.dispatchEvent(new DragEvent('drop', { ...secenek, dataTransfer: yeni }));
+    }, () => {});
+  }, true);
+})();

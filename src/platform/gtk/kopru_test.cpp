@@ -1,0 +1,122 @@
+#include "platform/gtk/kopru.h"
+
+#include <set>
+
+#include <gtest/gtest.h>
+
+namespace dokvara::platform {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* JETON = "0123abcd";
+
+TEST(KopruMesaji, OnlyWellFormedMessagesWithTheTokenAreTaken) {
+  struct Durum {
+    const char* metin;
+    bool alinir;
+  } durumlar[] = {
+      {R"({"t":"0123abcd","ad":"durum","arg":{}})", true},
+      {R"({"t":"0123abcd","ad":"durum"})", true},
+      {R"({"t":"0123abcd","pencere":"kucult"})", true},
+      {R"({"ad":"durum","arg":{}})", false},                 // no token (a frame)
+      {R"({"t":"0123abcD","ad":"durum"})", false},           // another token
+      {R"({"t":"0123abc","ad":"durum"})", false},            // a prefix of it
+      {R"({"t":["0123abcd"],"ad":"durum"})", false},
+      {R"({"t":"0123abcd","ad":7})", false},
+      {R"({"t":"0123abcd"})", false},
+      {R"({"t":"0123abcd","pencere":true})", false},
+      {R"(["0123abcd","durum"])", false},
+      {R"("0123abcd")", false},
+      {"not json", false},
+      {"", false},
+  };
+  for (const auto& d : durumlar) {
+    EXPECT_EQ(mesaj_coz(d.metin, JETON).has_value(), d.alinir) << d.metin;
+  }
+}
+
+TEST(KopruMesaji, CarriesNameKindAndArguments) {
+  auto komut = mesaj_coz(R"({"t":"0123abcd","ad":"kaydet","arg":{"tablo":"uyeler","n":[1,2]}})", JETON);
+  ASSERT_TRUE(komut);
+  EXPECT_EQ(komut->tur, KopruMesaji::Tur::komut);
+  EXPECT_EQ(komut->ad, "kaydet");
+  EXPECT_EQ(komut->arg, json({{"tablo", "uyeler"}, {"n", {1, 2}}}));
+
+  // Missing or null arguments read as an empty object.
+  for (const char* m : {R"({"t":"0123abcd","ad":"durum"})", R"({"t":"0123abcd","ad":"durum","arg":null})"}) {
+    auto c = mesaj_coz(m, JETON);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->arg, json::object()) << m;
+  }
+
+  // A window operation wins over a command name in the same message.
+  auto pencere = mesaj_coz(R"({"t":"0123abcd","pencere":"baslik","ad":"x","arg":{"metin":"A"}})", JETON);
+  ASSERT_TRUE(pencere);
+  EXPECT_EQ(pencere->tur, KopruMesaji::Tur::pencere);
+  EXPECT_EQ(pencere->ad, "baslik");
+  EXPECT_EQ(pencere->arg["metin"], "A");
+}
+
+TEST(KopruZarfi, ValueIsEmbeddedAndErrorIsPlainText) {
+  EXPECT_EQ(json::parse(zarf_deger(R"({"a":[1,"x"]})")), json::parse(R"({"ok":true,"deger":{"a":[1,"x"]}})"));
+  EXPECT_EQ(json::parse(zarf_deger("null")), json::parse(R"({"ok":true,"deger":null})"));
+
+  // Quotes, control characters and non-ASCII survive as one JSON string.
+  const std::string metin = "Oturum kilitli. \"tırnak\" \\ \n </script>";
+  const json z = json::parse(zarf_hata(metin));
+  EXPECT_EQ(z, json({{"ok", false}, {"hata", metin}}));
+  // Broken UTF-8 in an error text still gives a valid envelope.
+  EXPECT_FALSE(json::parse(zarf_hata("ab\xff"), nullptr, false).is_discarded());
+}
+
+TEST(KopruZarfi, NotFoundText) {
+  EXPECT_EQ(bulunamadi_metni("Durum"), "Command Durum not found");
+  EXPECT_EQ(bulunamadi_metni(" durum"), "Command  durum not found");
+}
+
+TEST(Gezinme, OnlyOurOriginBlobDataAndBlank) {
+  struct Durum {
+    const char* uri;
+    bool izinli;
+  } durumlar[] = {
+      {"dokvara://app/index.html", true},
+      {"dokvara://app/assets/index-1.js?v=2#x", true},
+      {"DOKVARA://APP/index.html", true},
+      {"blob:dokvara://app/6f1c0b8e-2d1e-4c1e-9a55-0c3d5e7f9a10", true},
+      {"data:text/html,<p>x</p>", true},
+      {"about:blank", true},
+      {"dokvara://app", false},  // never a real request: WebKit adds the "/"
+      {"dokvara://app.evil/index.html", false},
+      {"dokvara://app@evil/index.html", false},
+      {"dokvara://app:8080/index.html", false},
+      {"dokvara://baska/index.html", false},
+      {"file:///home/kullanici/belge.pdf", false},
+      {"https://example.com/", false},
+      {"http://127.0.0.1/", false},
+      {"javascript:alert(1)", false},
+      {"about:srcdoc", false},
+      {"about:blank#x", false},
+      {"", false},
+  };
+  for (const auto& d : durumlar) EXPECT_EQ(gezinme_izinli(d.uri), d.izinli) << d.uri;
+}
+
+TEST(KopruBetigi, TokenIsFreshAndTakesThePlaceholder) {
+  std::set<std::string> gorulen;
+  for (int i = 0; i < 8; ++i) {
+    auto j = jeton_uret();
+    ASSERT_TRUE(j);
+    EXPECT_EQ(j->size(), 64u);
+    EXPECT_EQ(j->find_first_not_of("0123456789abcdef"), std::string::npos);
+    gorulen.insert(*j);
+  }
+  EXPECT_EQ(gorulen.size(), 8u);
+
+  const std::string betik = kopru_betigi("JETONJETON");
+  EXPECT_EQ(betik.find("__DOKVARA_JETON__"), std::string::npos);
+  EXPECT_NE(betik.find("'JETONJETON'"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dokvara::platform
