@@ -65,18 +65,10 @@ int calistir(int argc, char** argv) {
   auto klasor = platform::veri_klasoru_bul(UYGULAMA_KIMLIGI);
   if (!klasor) olumcul(klasor.error());
 
+  // The window's configuration, the policy and the assets of the embedded
+  // context are the defaults of PencereAyari.
   platform::PencereAyari ayar;
-  ayar.baslik = PENCERE_BASLIGI;
-  ayar.genislik = PENCERE_GENISLIGI;
-  ayar.yukseklik = PENCERE_YUKSEKLIGI;
-  ayar.en_az_genislik = PENCERE_EN_AZ_GENISLIGI;
-  ayar.en_az_yukseklik = PENCERE_EN_AZ_YUKSEKLIGI;
-  ayar.csp = ICERIK_GUVENLIK_POLITIKASI;
-  ayar.varliklar = [](std::string_view yol) -> std::optional<platform::Varlik> {
-    auto v = varlik_bul(yol);
-    if (!v) return std::nullopt;
-    return platform::Varlik{std::move(v->icerik_turu), std::move(v->bayt)};
-  };
+  ayar.varliklar = [](std::string_view yol) { return varlik_bul(yol); };
   // localStorage lives beside the database, outside what a wipe deletes.
   ayar.web_veri_klasoru = *klasor / "web";
   ayar.otomasyon = otomasyon_istendi(argc, argv);
