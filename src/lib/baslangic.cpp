@@ -55,29 +55,24 @@ bool otomasyon_istendi(int argc, char** argv) {
 
 }  // namespace
 
-int calistir(int argc, char** argv) {
-  // The single-instance guard comes first: a second start only brings the
-  // running window forward and ends here.
-  auto tek = platform::tek_ornek_al(UYGULAMA_KIMLIGI, ikinci_calistirma);
-  if (!tek) olumcul(std::string("Dokvara başlatılamadı: ") + tek.error());
-  if (!tek->koruma) return 0;
-
-  auto klasor = platform::veri_klasoru_bul(UYGULAMA_KIMLIGI);
-  if (!klasor) olumcul(klasor.error());
-
+platform::PencereAyari program_pencere_ayari(const std::filesystem::path& veri_klasoru, int argc,
+                                             char** argv) {
   // The window's configuration, the policy and the assets of the embedded
   // context are the defaults of PencereAyari.
   platform::PencereAyari ayar;
   ayar.varliklar = [](std::string_view yol) { return varlik_bul(yol); };
   // localStorage lives beside the database, outside what a wipe deletes.
-  ayar.web_veri_klasoru = *klasor / "web";
+  ayar.web_veri_klasoru = veri_klasoru / "web";
   ayar.otomasyon = otomasyon_istendi(argc, argv);
 #ifndef NDEBUG
   ayar.gelistirici = true;
 #endif
+  return ayar;
+}
 
+platform::KabukKancalari program_kancalari(const std::filesystem::path& veri_klasoru) {
   platform::KabukKancalari kancalar;
-  kancalar.kurulum = [veri_klasoru = *klasor](platform::Kabuk& kabuk) -> Sonuc<void> {
+  kancalar.kurulum = [veri_klasoru](platform::Kabuk& kabuk) -> Sonuc<void> {
     calisan_kabuk.store(&kabuk);
     Uygulama* u = TRY(kurulum(kabuk, KurulumGirdisi{
                                          .veri_klasoru = veri_klasoru,
@@ -91,6 +86,21 @@ int calistir(int argc, char** argv) {
   kancalar.komut = [](platform::Cagri& cagri) {
     return komut_dagitici(*calisan_kabuk.load(), *uygulama.load(), cagri);
   };
+  return kancalar;
+}
+
+int calistir(int argc, char** argv) {
+  // The single-instance guard comes first: a second start only brings the
+  // running window forward and ends here.
+  auto tek = platform::tek_ornek_al(UYGULAMA_KIMLIGI, ikinci_calistirma);
+  if (!tek) olumcul(std::string("Dokvara başlatılamadı: ") + tek.error());
+  if (!tek->koruma) return 0;
+
+  auto klasor = platform::veri_klasoru_bul(UYGULAMA_KIMLIGI);
+  if (!klasor) olumcul(klasor.error());
+
+  platform::PencereAyari ayar = program_pencere_ayari(*klasor, argc, argv);
+  platform::KabukKancalari kancalar = program_kancalari(*klasor);
 
   auto sonuc = platform::kabuk_calistir(std::move(ayar), std::move(kancalar));
   if (!sonuc) olumcul(std::string("Dokvara başlatılamadı: ") + sonuc.error());
