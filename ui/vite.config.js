@@ -6,7 +6,8 @@ import { defineConfig } from "vite";
 // inline module-preload polyfill stays out.
 export default defineConfig({
   base: "/",
-  esbuild: { jsx: "automatic" },
+  // Licence notices of bundled code (/*! ... */) stay in the bundle.
+  esbuild: { jsx: "automatic", legalComments: "eof" },
   build: {
     outDir: "dist",
     assetsDir: "assets",
@@ -14,6 +15,9 @@ export default defineConfig({
   },
   test: {
     environment: "jsdom",
+    // Dates and times are local: the tests run in the marina's own zone
+    // (which has no daylight saving; the tests that need it set their own).
+    env: { TZ: "Europe/Istanbul" },
     include: ["**/*.test.{js,jsx}"],
     exclude: ["node_modules/**", "dist/**"],
   },

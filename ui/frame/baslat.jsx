@@ -1,4 +1,5 @@
-// The page's start: the fonts, the style sheet, and the React root in #kok.
+// The page's start: the fonts, the style sheet, the page-wide blockers, and
+// the UI in #kok under StrictMode.
 import "@fontsource/manrope/400.css";
 import "@fontsource/manrope/500.css";
 import "@fontsource/manrope/600.css";
@@ -13,10 +14,13 @@ import "./stil.css";
 
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { DurumSayfasi } from "./DurumSayfasi.jsx";
+import { sayfaEngelleriniKur } from "./engeller.js";
+import { ProgramKoku } from "./KokYonlendirici.jsx";
+
+sayfaEngelleriniKur();
 
 createRoot(document.getElementById("kok")).render(
   <StrictMode>
-    <DurumSayfasi />
+    <ProgramKoku />
   </StrictMode>,
 );

@@ -1,0 +1,46 @@
+// The borderless window's own title bar. The bar (icon, name, subtitle and
+// the empty middle) is the window's drag region: the shell's bridge script
+// moves the window when the mouse is pressed there and moved, and toggles
+// maximise on a double click. The sync pill and the window buttons are left
+// out of it.
+import { anaPencere } from "./arkaUc.js";
+import { marinaAdi } from "./bicim.js";
+import { arayuz, simgeResmi } from "./depo.jsx";
+import { SenkGostergesi } from "./durumBandi.jsx";
+
+const yoksay = () => {};
+
+export function BaslikCubugu({ altBaslik, senk = true }) {
+  const { durum } = arayuz();
+  const alt = altBaslik || marinaAdi(durum);
+  const pencere = anaPencere();
+  return (
+    <div className="baslik" data-surukle="">
+      <img className="logo" src={simgeResmi} alt="" draggable={false} />
+      <b>Dokvara</b>
+      {alt && <span className="baslik-alt">— {alt}</span>}
+      <div className="orta">{senk && durum?.etkin && durum?.ilk_tamam && <SenkGostergesi />}</div>
+      <div
+        className="pencere-dugmeleri"
+        data-surukle-yok=""
+        style={senk ? undefined : { marginLeft: "auto" }}
+        onDoubleClick={(e) => e.stopPropagation()}
+      >
+        <button type="button" className="pbtn" title="Küçült" onClick={() => pencere.kucult().catch(yoksay)}>
+          —
+        </button>
+        <button
+          type="button"
+          className="pbtn"
+          title="Ekranı kapla"
+          onClick={() => pencere.buyutmeyiDegistir().catch(yoksay)}
+        >
+          ☐
+        </button>
+        <button type="button" className="pbtn" title="Kapat" onClick={() => pencere.kapat().catch(yoksay)}>
+          ✕
+        </button>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,334 @@
+import { StrictMode } from "react";
+import { act, cleanup, render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { ArayuzSaglayici, bosVeri, CIHAZ_IPTAL_METNI, senkBilgiIzle, sunucuTablolari, turetilmisVeri } from "./depo.jsx";
+import { bekle, depoIleKur, depoYoklayici, durumOlustur, tabloCevabi } from "./testAraclari.jsx";
+import { sahteKopruKur } from "./sahteKopru.js";
+
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  delete window.dokvara;
+});
+
+const depo = () => depoYoklayici.deger;
+const tabloCagrilari = (kopru) => kopru.cagrilar.filter((c) => c.ad === "tablolar").map((c) => c.args.adlar);
+const uye = (u, sid, ekler = {}) => ({ _u: u, _sid: sid, _ref: {}, first_name: u, ...ekler });
+
+describe("the open rule", () => {
+  it("loads all 23 tables once on opening, keeps the rows while locked, reloads on unlock", async () => {
+    const { kopru } = await depoIleKur(null, {
+      durum: durumOlustur({ acik: false }),
+      isleyiciler: { tablolar: ({ adlar }) => tabloCevabi(adlar, { members: [uye("m1", 1)] }) },
+    });
+    expect(tabloCagrilari(kopru)).toEqual([]);
+    expect(depo().yuklendi).toBe(false);
+    expect(depo().veri).toBe(bosVeri);
+
+    // Unlock: one load of the 23 in their order, even with a second status
+    // arriving while it runs.
+    act(() => kopru.yayinla("durum", durumOlustur()));
+    act(() => kopru.yayinla("durum", durumOlustur({ bekleyen: 1 })));
+    await bekle();
+    expect(tabloCagrilari(kopru)).toEqual([[...sunucuTablolari]]);
+    expect(sunucuTablolari).toHaveLength(23);
+    expect(depo().yuklendi).toBe(true);
+    expect(depo().veri.members).toEqual([uye("m1", 1)]);
+
+    // Lock: not loaded any more, rows kept.
+    act(() => kopru.yayinla("durum", durumOlustur({ acik: false })));
+    expect(depo().yuklendi).toBe(false);
+    expect(depo().veri.members).toHaveLength(1);
+
+    act(() => kopru.yayinla("durum", durumOlustur()));
+    await bekle();
+    expect(tabloCagrilari(kopru)).toHaveLength(2);
+    expect(depo().yuklendi).toBe(true);
+  });
+
+  it.each([
+    ["not enrolled", { etkin: false }],
+    ["locked", { acik: false }],
+    ["before the first download", { ilk_tamam: false }],
+  ])("a status %s is not open and loads nothing", async (_, ekler) => {
+    const { kopru } = await depoIleKur(null, { durum: durumOlustur(ekler), isleyiciler: { tablolar: () => ({}) } });
+    act(() => kopru.yayinla("veri", { tablolar: ["members"] }));
+    await bekle();
+    expect(tabloCagrilari(kopru)).toEqual([]);
+  });
+
+  it("a load that answers after the lock does not mark the tables loaded", async () => {
+    const { kopru } = await depoIleKur();
+    act(() => kopru.yayinla("durum", durumOlustur({ acik: false })));
+    await act(async () => kopru.cevapla("tablolar", tabloCevabi(sunucuTablolari)));
+    expect(depo().yuklendi).toBe(false);
+  });
+});
+
+describe("the event veri", () => {
+  it("reloads only the named tables of the 23, replacing just those", async () => {
+    const { kopru } = await depoIleKur();
+    await act(async () =>
+      kopru.cevapla(
+        "tablolar",
+        tabloCevabi(sunucuTablolari, { members: [uye("m1", 1)], boats: [{ _u: "b1", _sid: 9 }] }),
+      ),
+    );
+
+    act(() => kopru.yayinla("veri", { tablolar: ["payment_notifications", "member_movements"] }));
+    act(() => kopru.yayinla("veri", {}));
+    act(() => kopru.yayinla("veri", null));
+    await bekle();
+    expect(tabloCagrilari(kopru)).toHaveLength(1);
+
+    act(() => kopru.yayinla("veri", { tablolar: ["boats", "payment_notifications", "boats"] }));
+    await bekle();
+    expect(tabloCagrilari(kopru)[1]).toEqual(["boats"]);
+    await act(async () => kopru.cevapla("tablolar", { boats: [], members: [] }));
+    expect(depo().veri.boats).toEqual([]);
+    // The answer's other keys do not overwrite tables that were not asked for.
+    expect(depo().veri.members).toEqual([uye("m1", 1)]);
+  });
+
+  it("a failed load changes nothing and shows nothing", async () => {
+    const { kopru } = await depoIleKur();
+    await act(async () => kopru.cevapla("tablolar", tabloCevabi(sunucuTablolari, { members: [uye("m1", 1)] })));
+    act(() => kopru.yayinla("veri", { tablolar: ["members"] }));
+    await act(async () => kopru.reddet("tablolar", "Veritabanı kilidi bozuldu."));
+    expect(depo().veri.members).toHaveLength(1);
+    expect(depo().yuklendi).toBe(true);
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+
+  it("one event gives one load under StrictMode with a shell that subscribes late", async () => {
+    const { kopru } = await depoIleKur(null, {
+      kopruAyar: { asenkronAbonelik: true },
+      isleyiciler: { tablolar: ({ adlar }) => tabloCevabi(adlar) },
+    });
+    expect(kopru.dinleyiciSayisi("veri")).toBe(1);
+    act(() => kopru.yayinla("veri", { tablolar: ["piers"] }));
+    await bekle();
+    expect(tabloCagrilari(kopru)).toEqual([[...sunucuTablolari], ["piers"]]);
+  });
+});
+
+it("cihaz-iptal empties the tables, clears the loaded mark, drops a load on its way and tells the user", async () => {
+  const { kopru } = await depoIleKur();
+  await act(async () => kopru.cevapla("tablolar", tabloCevabi(sunucuTablolari, { members: [uye("m1", 1)] })));
+  act(() => kopru.yayinla("veri", { tablolar: ["members"] }));
+
+  act(() => kopru.yayinla("cihaz-iptal", null));
+  expect(depo().veri).toBe(bosVeri);
+  expect(depo().yuklendi).toBe(false);
+  expect(screen.getByRole("alert").textContent).toBe(CIHAZ_IPTAL_METNI);
+
+  // The reload asked for before the removal answers with the old rows.
+  await act(async () => kopru.cevapla("tablolar", { members: [uye("m1", 1)] }));
+  expect(depo().veri.members).toEqual([]);
+});
+
+describe("the status", () => {
+  it("is read every 20 seconds, whatever the state", async () => {
+    vi.useFakeTimers();
+    const { kopru } = await depoIleKur(null, { durum: durumOlustur({ etkin: false }) });
+    const okumalar = () => kopru.adlar().filter((ad) => ad === "durum").length;
+    const ilk = okumalar();
+    await act(async () => vi.advanceTimersByTime(19_999));
+    expect(okumalar()).toBe(ilk);
+    await act(async () => vi.advanceTimersByTime(1));
+    expect(okumalar()).toBe(ilk + 1);
+    await act(async () => vi.advanceTimersByTime(40_000));
+    expect(okumalar()).toBe(ilk + 3);
+  });
+
+  it("durumYenile answers the new status, or null keeping the old one", async () => {
+    const { kopru } = await depoIleKur(null, { durum: durumOlustur({ bekleyen: 2 }) });
+    let cevap;
+    await act(async () => {
+      cevap = await depo().durumYenile();
+    });
+    expect(cevap.bekleyen).toBe(2);
+
+    kopru.isle("durum", () => Promise.reject("Program henüz etkinleştirilmedi."));
+    await act(async () => {
+      cevap = await depo().durumYenile();
+    });
+    expect(cevap).toBeNull();
+    expect(depo().durum.bekleyen).toBe(2);
+  });
+});
+
+describe("kaydet", () => {
+  it("saves, reloads the table before answering, and answers the uuid", async () => {
+    const { kopru } = await depoIleKur(null, { isleyiciler: { tablolar: ({ adlar }) => tabloCevabi(adlar) } });
+    let sira = [];
+    kopru.isle("kaydet", () => {
+      sira.push("kaydet");
+      return { uuid: "yeni-1" };
+    });
+    kopru.isle("tablolar", ({ adlar }) => {
+      sira.push("tablolar:" + adlar.join());
+      return tabloCevabi(adlar, { boats: [{ _u: "yeni-1", _sid: null }] });
+    });
+    let cevap;
+    await act(async () => {
+      cevap = await depo().kaydet("boats", "ekle", null, { name: "Poyraz" }, "Yeni tekne");
+    });
+    expect(cevap).toBe("yeni-1");
+    expect(sira).toEqual(["kaydet", "tablolar:boats"]);
+    expect(depo().veri.boats).toEqual([{ _u: "yeni-1", _sid: null }]);
+    expect(kopru.cagrilar.find((c) => c.ad === "kaydet").args).toEqual({
+      tablo: "boats",
+      tur: "ekle",
+      uuid: null,
+      alanlar: { name: "Poyraz" },
+      ozet: "Yeni tekne",
+    });
+  });
+
+  it("a refused save shows the backend's text as an error toast and answers null", async () => {
+    const { kopru } = await depoIleKur(null, { isleyiciler: { tablolar: ({ adlar }) => tabloCevabi(adlar) } });
+    kopru.isle("kaydet", () => Promise.reject("Kayıt girişi kapalı."));
+    let cevap;
+    await act(async () => {
+      cevap = await depo().kaydet("boats", "ekle", null, {}, "x");
+    });
+    expect(cevap).toBeNull();
+    expect(screen.getByRole("alert").textContent).toBe("Kayıt girişi kapalı.");
+  });
+});
+
+describe("toasts", () => {
+  it("shows at most four, the newest, each with the icon of its kind", async () => {
+    await depoIleKur();
+    act(() => {
+      for (const [i, tur] of ["ok", "hata", "bilgi", "ok", "bilgi"].entries()) depo().bildir("Bildirim " + i, tur);
+    });
+    const kutu = document.querySelector(".bildirim");
+    expect([...kutu.children].map((c) => c.textContent)).toEqual([
+      "Bildirim 1",
+      "Bildirim 2",
+      "Bildirim 3",
+      "Bildirim 4",
+    ]);
+    expect([...kutu.children].map((c) => [c.className, c.querySelector("use").getAttribute("href")])).toEqual([
+      ["hata", "#i-uyari"],
+      ["bilgi", "#i-bulut"],
+      ["ok", "#i-tik"],
+      ["bilgi", "#i-bulut"],
+    ]);
+  });
+
+  it("an error stays 7 seconds, the others 3.5; an icon may be chosen", async () => {
+    vi.useFakeTimers();
+    await depoIleKur();
+    act(() => {
+      depo().bildir("Kaydedildi");
+      depo().bildir("Olmadı", "hata");
+      depo().bildir("Kapanıyor", "ok", "bulut");
+    });
+    const gorunen = () => [...document.querySelector(".bildirim").children].map((c) => c.textContent);
+    expect(document.querySelector(".bildirim .ok:last-child use").getAttribute("href")).toBe("#i-bulut");
+    act(() => vi.advanceTimersByTime(3_499));
+    expect(gorunen()).toEqual(["Kaydedildi", "Olmadı", "Kapanıyor"]);
+    act(() => vi.advanceTimersByTime(1));
+    expect(gorunen()).toEqual(["Olmadı"]);
+    act(() => vi.advanceTimersByTime(3_499));
+    expect(gorunen()).toEqual(["Olmadı"]);
+    act(() => vi.advanceTimersByTime(1));
+    expect(gorunen()).toEqual([]);
+  });
+
+  it("shows outside text as text", async () => {
+    await depoIleKur();
+    act(() => depo().bildir('<img src=x onerror="window.__calisti=1">', "hata"));
+    expect(screen.getByRole("alert").textContent).toBe('<img src=x onerror="window.__calisti=1">');
+    expect(document.querySelector(".bildirim img")).toBeNull();
+  });
+});
+
+it("git sets the page and the selection", async () => {
+  await depoIleKur();
+  expect([depo().sayfa, depo().secili]).toEqual(["pano", null]);
+  act(() => depo().git("uyeler", "m1"));
+  expect([depo().sayfa, depo().secili]).toEqual(["uyeler", "m1"]);
+  act(() => depo().git("tekne"));
+  expect([depo().sayfa, depo().secili]).toEqual(["tekne", null]);
+});
+
+describe("turetilmisVeri in the store", () => {
+  it("the active reservations follow the local date across midnight", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval", "Date"] });
+    vi.setSystemTime(new Date(2026, 2, 10, 23, 59, 50));
+    let turetilen;
+    function Pier() {
+      turetilen = turetilmisVeri();
+      return null;
+    }
+    const peron = { _u: "p1", _sid: 4, status: "available" };
+    const rez = (u, bas, son) => ({ _u: u, _sid: 1, pier_id: 4, status: "active", start_date: bas, end_date: son });
+    const { kopru } = await depoIleKur(<Pier />, {
+      isleyiciler: {
+        tablolar: ({ adlar }) =>
+          tabloCevabi(adlar, {
+            piers: [peron],
+            pier_reservations: [rez("bitiyor", "2026-03-01", "2026-03-10")],
+          }),
+      },
+    });
+    expect(kopru.adlar()).toContain("tablolar");
+    expect(turetilen.aktifRez.map((r) => r._u)).toEqual(["bitiyor"]);
+    expect(turetilen.peronDurumu(peron)).toBe("reserved");
+
+    // Past midnight the next status poll re-renders, and the reservation that
+    // ended yesterday no longer counts.
+    await act(async () => vi.advanceTimersByTime(20_000));
+    expect(turetilen.aktifRez).toEqual([]);
+    expect(turetilen.peronDurumu(peron)).toBe("available");
+  });
+});
+
+describe("senkBilgiIzle", () => {
+  function Izleyici({ ad }) {
+    const bilgi = senkBilgiIzle();
+    return <p data-testid={ad}>{bilgi ? bilgi.giden.length : "yok"}</p>;
+  }
+
+  it("one read per event serves every watcher; a late, older answer is dropped; a failure keeps the value", async () => {
+    const kopru = sahteKopruKur();
+    kopru.isle("durum", () => durumOlustur({ acik: false }));
+    render(
+      <StrictMode>
+        <ArayuzSaglayici>
+          <Izleyici ad="a" />
+          <Izleyici ad="b" />
+        </ArayuzSaglayici>
+      </StrictMode>,
+    );
+    await bekle();
+    expect(screen.getByTestId("a").textContent).toBe("yok");
+    await act(async () => kopru.cevapla("senk_bilgi", { giden: [1] }));
+    expect(screen.getByTestId("a").textContent).toBe("1");
+    expect(screen.getByTestId("b").textContent).toBe("1");
+
+    const oncekiCagri = kopru.adlar().filter((ad) => ad === "senk_bilgi").length;
+    act(() => kopru.yayinla("veri", { tablolar: ["members"] }));
+    await bekle();
+    expect(kopru.adlar().filter((ad) => ad === "senk_bilgi").length).toBe(oncekiCagri + 1);
+
+    // Two reads on their way; the newer answers first and the older one,
+    // arriving after it, is dropped.
+    act(() => kopru.yayinla("veri", { tablolar: ["boats"] }));
+    act(() => kopru.yayinla("durum", durumOlustur({ acik: false })));
+    await bekle();
+    const [eski, yeni] = kopru.acikCagrilar("senk_bilgi");
+    await act(async () => yeni.coz({ giden: [1, 2] }));
+    expect(screen.getByTestId("a").textContent).toBe("2");
+    await act(async () => eski.coz({ giden: [1, 2, 3] }));
+    expect(screen.getByTestId("a").textContent).toBe("2");
+
+    act(() => kopru.yayinla("veri", { tablolar: [] }));
+    await act(async () => kopru.reddet("senk_bilgi", "Veritabanı kilidi bozuldu."));
+    expect(screen.getByTestId("b").textContent).toBe("2");
+  });
+});
