@@ -167,12 +167,15 @@ describe("the root switch", () => {
   }
   const ekran = () => {
     if (document.querySelector(".yan")) return "ana";
-    const b = document.querySelector(".yakinda b");
-    return b ? b.textContent.replace(" yakında masaüstünde", "") : "bos";
+    const baslik = document.querySelector(".kurulum-kart h1")?.textContent ?? "";
+    if (baslik === "Programı etkinleştirin") return "Etkinleştirme";
+    if (baslik.startsWith("Hoş geldiniz")) return "İlk eşitleme";
+    if (baslik.startsWith("Tekrar hoş geldiniz")) return "Giriş";
+    return "bos";
   };
 
   it("follows the status; the first-download screen stays until it is left", async () => {
-    const { durumGonder } = await kok(null);
+    const { kopru, durumGonder } = await kok(null);
     expect(ekran()).toBe("bos");
     expect(document.querySelector(".pen").style.background).toBe("rgb(7, 29, 50)");
 
@@ -182,6 +185,8 @@ describe("the root switch", () => {
     expect(ekran()).toBe("İlk eşitleme");
     // The download finished and the program is unlocked: the screen stays.
     durumGonder(durumOlustur());
+    kopru.cevapla("ilk_esitleme", { kayit: 0 });
+    await bekle();
     expect(ekran()).toBe("İlk eşitleme");
     fireEvent.click(screen.getByText("Programı aç"));
     await bekle();

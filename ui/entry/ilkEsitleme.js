@@ -1,0 +1,65 @@
+// The arithmetic of the first-download screen, apart from the screen so that
+// it can be checked case by case: the percent, the time left, and which of
+// the eight groups of server tables are done, running or waiting.
+import { sayi } from "../frame/index.js";
+
+export const ilkEsitlemeGruplari = Object.freeze([
+  { etiket: "Kullanıcılar ve yetkiler", tablolar: ["users"] },
+  { etiket: "Üyeler", tablolar: ["members"] },
+  { etiket: "Tekneler", tablolar: ["boats"] },
+  { etiket: "Peronlar ve iskeleler", tablolar: ["piers", "pier_reservations"] },
+  { etiket: "Borç ve aidat kayıtları", tablolar: ["member_dues"] },
+  {
+    etiket: "Tahsilatlar ve makbuzlar",
+    tablolar: ["member_collections", "payment_receipts", "payment_notifications"],
+  },
+  { etiket: "Gelir / gider hareketleri", tablolar: ["financial_transactions"] },
+  {
+    etiket: "Talepler, sözleşmeler, sayaçlar",
+    tablolar: [
+      "service_requests",
+      "member_feedback",
+      "member_feedback_updates",
+      "contracts",
+      "meters",
+      "meter_readings",
+      "work_orders",
+      "fault_reports",
+      "member_movements",
+      "news_posts",
+    ],
+  },
+]);
+
+export const ilkIlerleme = Object.freeze({ imlec: 0, hedef: 1, tablolar: {}, bitti: false });
+
+// 100 once the command has answered; before that at most 99, however far the
+// cursor has gone, since the settings are still to come.
+export function ilerlemeYuzdesi(ilerleme, tamam) {
+  if (tamam) return 100;
+  const imlec = sayi(ilerleme?.imlec);
+  const hedef = Math.max(1, sayi(ilerleme?.hedef));
+  return Math.min(99, Math.round((imlec / hedef) * 100));
+}
+
+// Seconds left by the pace so far, or null while the percent is too small to
+// tell (3 or less) and once done.
+export function kalanSaniye(yuzde, gecenMs, tamam) {
+  if (tamam || !(yuzde > 3)) return null;
+  const gecen = Math.max(0, gecenMs) / 1000;
+  return Math.max(1, Math.round((gecen / yuzde) * (100 - yuzde)));
+}
+
+// Each group's count and state: "bitti", "simdi" (the last group with
+// changes so far) or "sirada".
+export function grupDurumlari(tablolar, tamam) {
+  const sayilar = ilkEsitlemeGruplari.map((g) =>
+    g.tablolar.reduce((toplam, t) => toplam + (tablolar && Object.hasOwn(tablolar, t) ? sayi(tablolar[t]) : 0), 0),
+  );
+  const simdiki = sayilar.findLastIndex((n) => n > 0);
+  return ilkEsitlemeGruplari.map((g, i) => ({
+    etiket: g.etiket,
+    sayi: sayilar[i],
+    durum: tamam || i < simdiki ? "bitti" : i === simdiki ? "simdi" : "sirada",
+  }));
+}
