@@ -9,6 +9,7 @@
 
 #include "lib/baglam.h"
 #include "lib/dagitici.h"
+#include "lib/komut.h"
 #include "lib/kurulum.h"
 #include "lib/olay.h"
 #include "lib/surum.h"
@@ -16,6 +17,11 @@
 #include "platform/klasorler.h"
 #include "platform/linux/secret_koruyucu.h"
 #include "platform/tek_ornek.h"
+#include "senk/cihaz_kaldirma.h"
+#include "senk/dongu.h"
+#include "senk/esitleme.h"
+#include "senk/etkinlestirme.h"
+#include "senk/komutlar.h"
 
 namespace dokvara {
 
@@ -71,6 +77,13 @@ platform::PencereAyari program_pencere_ayari(const std::filesystem::path& veri_k
 }
 
 platform::KabukKancalari program_kancalari(const std::filesystem::path& veri_klasoru) {
+  // The commands and the cycle of the sync engine, which the modules below
+  // it reach only through these seams.
+  senk::komutlari_ata();
+  senk::giris_komutlarini_ata();
+  senk::kaldirma_komutlarini_ata();
+  senk_turu_koy([](platform::Kabuk& kabuk, Uygulama& u) { senk::esitleme_turu(kabuk, u, false); });
+
   platform::KabukKancalari kancalar;
   kancalar.kurulum = [veri_klasoru](platform::Kabuk& kabuk) -> Sonuc<void> {
     calisan_kabuk.store(&kabuk);
@@ -78,6 +91,7 @@ platform::KabukKancalari program_kancalari(const std::filesystem::path& veri_kla
                                          .veri_klasoru = veri_klasoru,
                                          .koruyucu = std::make_shared<platform::SecretKoruyucu>(),
                                          .http = varsayilan_http_ayarlari(),
+                                         .arka_plan = senk::arka_plan_baslat,
                                      }));
     uygulama.store(u);
     return {};

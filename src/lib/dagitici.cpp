@@ -10,6 +10,8 @@
 #include "lib/ayar.h"
 #include "lib/durum.h"
 #include "lib/kayit_komutlari.h"
+#include "lib/komut.h"
+#include "lib/yerel_komutlar.h"
 
 namespace dokvara {
 
@@ -76,18 +78,18 @@ constexpr KomutTanimi KOMUTLAR[] = {
     {"kesif", KESIF, C::Gorev, SERBEST, nullptr},                   // enrolment
     {"etkinlestir", ETKINLESTIR, C::Gorev, SERBEST, nullptr},       // enrolment
     {"ilk_esitleme", YOK, C::Gorev, SERBEST, nullptr},              // first download
-    {"yerel_giris", YEREL_GIRIS, C::SatirIci, SERBEST, nullptr},    // local commands (it unlocks)
-    {"kilitle", YOK, C::SatirIci, SERBEST, nullptr},                // local commands
+    {"yerel_giris", YEREL_GIRIS, C::SatirIci, SERBEST, yerel_giris_govdesi},  // local commands (it unlocks)
+    {"kilitle", YOK, C::SatirIci, SERBEST, kilitle_govdesi},        // local commands
     {"tablolar", TABLOLAR, C::SatirIci, KILITLI, tablolar_govdesi},        // record commands
-    {"senk_bilgi", YOK, C::SatirIci, SERBEST, nullptr},             // local commands
+    {"senk_bilgi", YOK, C::SatirIci, SERBEST, senk_bilgi_govdesi},  // local commands
     {"kaydet", KAYDET, C::SatirIci, KILITLI, kaydet_govdesi},            // record commands
-    {"esitle", YOK, C::Gorev, SERBEST, nullptr},                    // background loop
-    {"komut", KOMUT, C::Gorev, KILITLI, nullptr},                   // server command queue
+    {"esitle", YOK, C::Gorev, SERBEST, nullptr},                    // sync engine: govde_ata
+    {"komut", KOMUT, C::Gorev, KILITLI, komut_govdesi},             // server command queue
     {"cakisma_coz", CAKISMA_COZ, C::AnaIplik, SERBEST, nullptr},    // conflicts
-    {"reddedileni_kapat", METIN_ID, C::SatirIci, SERBEST, nullptr}, // local commands
-    {"yedek_al", YOK, C::AnaIplik, SERBEST, nullptr},               // local commands (backups)
+    {"reddedileni_kapat", METIN_ID, C::SatirIci, SERBEST, reddedileni_kapat_govdesi},  // local commands
+    {"yedek_al", YOK, C::AnaIplik, SERBEST, yedek_al_govdesi},      // local commands (backups)
     {"cihazi_kaldir", YOK, C::Gorev, SERBEST, nullptr},             // device removal
-    {"programi_kapat", YOK, C::SatirIci, SERBEST, nullptr},         // local commands
+    {"programi_kapat", YOK, C::SatirIci, SERBEST, programi_kapat_govdesi},  // local commands
     {"karsilama", YOK, C::Gorev, SERBEST, nullptr},                 // welcome feeds
     {"dosya_al", DOSYA_AL, C::Gorev, KILITLI, nullptr},             // files
     {"dosya_kaydet", DOSYA_KAYDET, C::Gorev, KILITLI, nullptr},     // files
@@ -122,9 +124,13 @@ std::array<Degisim, KOMUT_SAYISI> degisimler;
 
 std::size_t sirasi(const KomutTanimi& k) { return static_cast<std::size_t>(&k - KOMUTLAR); }
 
+// Bodies of higher modules, set once by the start-up (govde_ata).
+std::array<std::atomic<KomutGovdesi>, KOMUT_SAYISI> atanan_govdeler{};
+
 KomutGovdesi govdesi(const KomutTanimi& k) {
   const Degisim& d = degisimler[sirasi(k)];
-  return d.var.load() ? d.govde.load() : k.govde;
+  if (d.var.load()) return d.govde.load();
+  return k.govde != nullptr ? k.govde : atanan_govdeler[sirasi(k)].load();
 }
 
 // The body, with an exception that escapes it turned into the call's error:
@@ -234,6 +240,12 @@ void hata_gonder(platform::Cagri& cagri, std::string metin) { cagri.kanal->hata(
 
 Sonuc<JsonNesnesi> nesne_argumani(const platform::Cagri& cagri, std::string_view anahtar) {
   return Argumanlar(cagri.ad, cagri.argumanlar).nesne(anahtar);
+}
+
+void govde_ata(std::string_view ad, KomutGovdesi govde) {
+  const KomutTanimi* k = komut_bul(ad);
+  if (k == nullptr || k->govde != nullptr) std::terminate();
+  atanan_govdeler[sirasi(*k)].store(govde);
 }
 
 GovdeDegisimi::GovdeDegisimi(std::string_view ad, KomutGovdesi govde) {

@@ -116,6 +116,13 @@ void hata_gonder(platform::Cagri& cagri, std::string metin);
 // key-to-value map; otherwise the argument error.
 [[nodiscard]] Sonuc<JsonNesnesi> nesne_argumani(const platform::Cagri& cagri, std::string_view anahtar);
 
+// Gives a command whose table entry has no body the body of a module above
+// the dispatcher (the sync engine), which the dispatcher cannot name without
+// depending on it. Called by the start-up before any command is delivered.
+// An unknown name, or an entry that has a body of its own, is a programming
+// error and ends the process.
+void govde_ata(std::string_view ad, KomutGovdesi govde);
+
 // For tests: puts `govde` in place of the named command's body (nullptr: no
 // body) for the guard's lifetime, then restores the previous one. Change
 // bodies only while no call of that command runs.

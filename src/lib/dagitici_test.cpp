@@ -122,7 +122,7 @@ TEST_F(Dagitici, BilinmeyenYaDaHarfiFarkliAdAlinmaz) {
 }
 
 TEST_F(Dagitici, GovdesiOlmayanKomutAlinmaz) {
-  auto c = sahte_cagri("reddedileni_kapat", {{"id", "x"}});
+  auto c = sahte_cagri("kamera_kayit_zaman", {{"idler", json::array()}});
   EXPECT_FALSE(komut_dagitici(kabuk_, u_, c.cagri));
   EXPECT_FALSE(c.kanal->yanitlandi());
 

@@ -22,6 +22,32 @@ size_t govde_yaz(char* veri, size_t boyut, size_t adet, void* hedef) {
   return boyut * adet;
 }
 
+// The streaming form's write callback: the reply's start once, then each
+// piece. Returning less than given makes libcurl stop with a write error.
+struct AkisDurumu {
+  CURL* c = nullptr;
+  const HttpAkisi* akis = nullptr;
+  bool basladi = false;
+
+  bool baslat() {
+    basladi = true;
+    long durum = 0;
+    curl_off_t uzunluk = -1;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &durum);
+    curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &uzunluk);
+    std::optional<std::uint64_t> duyurulan;
+    if (uzunluk >= 0) duyurulan = static_cast<std::uint64_t>(uzunluk);
+    return !akis->basladi || akis->basladi(durum, duyurulan);
+  }
+};
+
+size_t akis_yaz(char* veri, size_t boyut, size_t adet, void* hedef) {
+  auto* d = static_cast<AkisDurumu*>(hedef);
+  if (!d->basladi && !d->baslat()) return 0;
+  if (d->akis->parca && !d->akis->parca(std::string_view(veri, boyut * adet))) return 0;
+  return boyut * adet;
+}
+
 size_t baslik_yaz(char* veri, size_t boyut, size_t adet, void* hedef) {
   auto* basliklar = static_cast<std::vector<std::pair<std::string, std::string>>*>(hedef);
   std::string satir(veri, boyut * adet);
@@ -88,7 +114,13 @@ Sonuc<std::shared_ptr<HttpIstemci>> HttpIstemci::olustur(HttpAyarlari ayar) {
   return std::shared_ptr<HttpIstemci>(new HttpIstemci(std::move(ayar), std::move(ortak)));
 }
 
-Sonuc<HttpYanit> HttpIstemci::gonder(const HttpIstek& istek) const {
+Sonuc<HttpYanit> HttpIstemci::gonder(const HttpIstek& istek) const { return aktar(istek, nullptr); }
+
+Sonuc<HttpYanit> HttpIstemci::akit(const HttpIstek& istek, const HttpAkisi& akis) const {
+  return aktar(istek, &akis);
+}
+
+Sonuc<HttpYanit> HttpIstemci::aktar(const HttpIstek& istek, const HttpAkisi* akis) const {
   CURL* c = curl_easy_init();
   if (c == nullptr) return hata("HTTP isteği hazırlanamadı.");
   HttpYanit yanit;
@@ -110,8 +142,14 @@ Sonuc<HttpYanit> HttpIstemci::gonder(const HttpIstek& istek) const {
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   if (ayar_.ca_dosyasi) curl_easy_setopt(c, CURLOPT_CAINFO, ayar_.ca_dosyasi->c_str());
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, hata_tamponu);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &govde_yaz);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &yanit.govde);
+  AkisDurumu akis_durumu{c, akis};
+  if (akis != nullptr) {
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &akis_yaz);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &akis_durumu);
+  } else {
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &govde_yaz);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &yanit.govde);
+  }
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &baslik_yaz);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &yanit.basliklar);
   if (basliklar != nullptr) curl_easy_setopt(c, CURLOPT_HTTPHEADER, basliklar);
@@ -124,10 +162,17 @@ Sonuc<HttpYanit> HttpIstemci::gonder(const HttpIstek& istek) const {
   }
 
   CURLcode kod = curl_easy_perform(c);
-  if (kod == CURLE_OK) curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &yanit.durum);
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &yanit.durum);
+  // An empty body never reached the write callback.
+  const bool durduruldu = kod == CURLE_OK && akis != nullptr && !akis_durumu.basladi && !akis_durumu.baslat();
   curl_slist_free_all(basliklar);
   curl_easy_cleanup(c);
+  if (kod != CURLE_OK && istek.yarim_govde_yanittir && yanit.durum > 0) {
+    yanit.govde.clear();
+    return yanit;
+  }
   if (kod != CURLE_OK) return hata(hata_tamponu[0] != '\0' ? std::string(hata_tamponu) : curl_easy_strerror(kod));
+  if (durduruldu) return hata(curl_easy_strerror(CURLE_WRITE_ERROR));
   return yanit;
 }
 

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,12 +25,26 @@ struct HttpIstek {
   std::string govde;  // sent as is with POST
   // A request's own total time-out; the client's 25 s when absent.
   std::optional<std::chrono::milliseconds> toplam_sure;
+  // When set, a transfer that fails after the reply's status arrived (the
+  // body cut short) answers that status with an empty body instead of a
+  // transport failure; for callers that read a broken body as no body.
+  bool yarim_govde_yanittir = false;
 };
 
 struct HttpYanit {
   long durum = 0;
   std::string govde;
   std::vector<std::pair<std::string, std::string>> basliklar;
+};
+
+// The body of a long download as it arrives (HttpIstemci::akit).
+struct HttpAkisi {
+  // Once, before the first piece (for an empty body: when the transfer
+  // ends): the reply's status and the length it announced, if any. False
+  // stops the transfer.
+  std::function<bool(long durum, std::optional<std::uint64_t> uzunluk)> basladi;
+  // Each piece of the body, in order. False stops the transfer.
+  std::function<bool(std::string_view parca)> parca;
 };
 
 struct HttpAyarlari {
@@ -50,12 +67,17 @@ class HttpIstemci {
   // Sends the request; redirects are not followed. A transport failure gives
   // libcurl's message; any HTTP status is a reply.
   [[nodiscard]] Sonuc<HttpYanit> gonder(const HttpIstek& istek) const;
+  // As gonder, with the body handed to `akis` piece by piece instead of
+  // collected (HttpYanit::govde stays empty). A transfer that `akis` stopped
+  // fails.
+  [[nodiscard]] Sonuc<HttpYanit> akit(const HttpIstek& istek, const HttpAkisi& akis) const;
 
   const HttpAyarlari& ayarlar() const { return ayar_; }
 
  private:
   struct Ortak;
   HttpIstemci(HttpAyarlari ayar, std::unique_ptr<Ortak> ortak);
+  Sonuc<HttpYanit> aktar(const HttpIstek& istek, const HttpAkisi* akis) const;
   HttpAyarlari ayar_;
   std::unique_ptr<Ortak> ortak_;
 };

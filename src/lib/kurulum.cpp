@@ -24,9 +24,10 @@ namespace {
   return {};
 }
 
-// The background loop is started here once the sync engine exists; until
-// then the program only answers the page.
-void arka_plan_baslat(platform::Kabuk&, Uygulama&) {}
+// The background loop, through the start-up's starter.
+void arka_plan_baslat(const KurulumGirdisi& girdi, platform::Kabuk& kabuk, Uygulama& u) {
+  if (girdi.arka_plan) girdi.arka_plan(kabuk, u);
+}
 
 }  // namespace
 
@@ -45,7 +46,7 @@ Sonuc<Uygulama*> kurulum(platform::Kabuk& kabuk, KurulumGirdisi girdi) {
 
   if (auto m = kabuk.ana_monitor(); m && buyut_mu(m->genislik, m->yukseklik, m->olcek)) kabuk.ana_buyut();
 
-  arka_plan_baslat(kabuk, *u);
+  arka_plan_baslat(girdi, kabuk, *u);
   return u;
 }
 

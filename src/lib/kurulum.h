@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "lib/http_istemci.h"
@@ -18,6 +19,10 @@ struct KurulumGirdisi {
   std::filesystem::path veri_klasoru;
   std::shared_ptr<const platform::Koruyucu> koruyucu;
   HttpAyarlari http;
+  // Starts the background loop, which lives in the sync engine above this
+  // module (the start-up passes it in); none: the program only answers the
+  // page.
+  std::function<void(platform::Kabuk&, Uygulama&)> arka_plan;
 };
 
 // In order: creates the data folder (0700) with its parents, builds the one

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,10 @@ struct Uygulama {
   std::atomic<bool> acik{false};
   std::atomic<bool> cevrimici{false};
   std::atomic<bool> esitleniyor{false};
+  // The generation of the local data: the local wipe adds one while it holds
+  // `vt`, so that work begun before a wipe can tell, under `vt`, that the
+  // database it now holds is a new one.
+  std::atomic<uint64_t> veri_kusagi{0};
   // How the key file is protected for this user (the Secret Service on
   // Linux; a fake in tests).
   std::shared_ptr<const platform::Koruyucu> koruyucu;

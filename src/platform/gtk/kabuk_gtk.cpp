@@ -43,6 +43,32 @@ constexpr const char* BASLIK_CSS =
 
 std::string dok(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
+// The answers of the shell's services when the program gave it none.
+constexpr const char* GUNCELLEYICI_YOK = "Bu pencerede güncelleyici yok.";
+constexpr const char* YENIDEN_BASLATMA_YOK = "Bu pencerede program yeniden başlatılamaz.";
+
+json guncelleme_json(const std::optional<Guncelleme>& g) {
+  if (!g) return nullptr;
+  return {{"version", g->surum},
+          {"notes", g->notlar ? json(*g->notlar) : json(nullptr)},
+          {"date", g->tarih ? json(*g->tarih) : json(nullptr)}};
+}
+
+// An install's progress as the page's updater API reports it.
+json indirme_json(int kimlik, const IndirmeOlayi& o) {
+  switch (o.tur) {
+    case IndirmeOlayi::Tur::basladi:
+      return {{"kimlik", kimlik},
+              {"event", "Started"},
+              {"data", {{"contentLength", o.uzunluk ? json(*o.uzunluk) : json(nullptr)}}}};
+    case IndirmeOlayi::Tur::ilerleme:
+      return {{"kimlik", kimlik}, {"event", "Progress"}, {"data", {{"chunkLength", o.parca}}}};
+    case IndirmeOlayi::Tur::bitti:
+      break;
+  }
+  return {{"kimlik", kimlik}, {"event", "Finished"}};
+}
+
 // One command call's answer. The reply object is WebKit's and is touched only
 // on the main thread, inside the queued closure; the channel itself may be
 // answered (once) and destroyed on any thread.
@@ -173,6 +199,8 @@ class KabukGtk final : public Kabuk {
   void olay_gonder(const std::string& ad, std::string yuk);
   void mesaj(JSCValue* deger, WebKitScriptMessageReply* yanit);
   void pencere_islemi(const std::string& ad, const json& arg, const std::shared_ptr<YanitKanali>& kanal);
+  void guncelleme_islemi(const std::string& ad, const json& arg, const std::shared_ptr<YanitKanali>& kanal);
+  void surec_islemi(const std::string& ad, const std::shared_ptr<YanitKanali>& kanal);
   void sema_istegi(WebKitURISchemeRequest* istek);
 
   static void sema_cb(WebKitURISchemeRequest* istek, gpointer p) {
@@ -202,6 +230,7 @@ class KabukGtk final : public Kabuk {
   static void veri_cb(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* veri, guint, guint,
                       gpointer p);
   static void otomasyon_cb(WebKitWebContext*, WebKitAutomationSession* oturum, gpointer p);
+  static gboolean yazdir_cb(WebKitWebView*, WebKitPrintOperation* islem, gpointer p);
 
   PencereAyari ayar_;
   KabukKancalari kancalar_;
@@ -257,9 +286,15 @@ void KabukGtk::mesaj(JSCValue* deger, WebKitScriptMessageReply* yanit) {
     return;
   }
   auto kanal = std::make_shared<YanitKanaliGtk>(kuyruk_, yanit, jsc_value_get_context(deger), m->ad);
-  if (m->tur == KopruMesaji::Tur::pencere) {
-    pencere_islemi(m->ad, m->arg, kanal);
-    return;
+  switch (m->tur) {
+    case KopruMesaji::Tur::pencere:
+      return pencere_islemi(m->ad, m->arg, kanal);
+    case KopruMesaji::Tur::guncelleme:
+      return guncelleme_islemi(m->ad, m->arg, kanal);
+    case KopruMesaji::Tur::surec:
+      return surec_islemi(m->ad, kanal);
+    case KopruMesaji::Tur::komut:
+      break;
   }
   Cagri cagri{m->ad, std::move(m->arg), kanal};
   const bool alindi = kancalar_.komut && kancalar_.komut(cagri);
@@ -310,6 +345,107 @@ void KabukGtk::pencere_islemi(const std::string& ad, const json& arg,
     return kanal->hata(bulunamadi_metni("pencere." + ad));
   }
   kanal->deger("null");
+}
+
+// The updater's check and install block on the network: each runs on a
+// thread of its own. An install's progress goes out as events before its
+// answer, through the same queue, so the page has seen them all when the
+// promise settles.
+void KabukGtk::guncelleme_islemi(const std::string& ad, const json& arg,
+                                 const std::shared_ptr<YanitKanali>& kanal) {
+  std::shared_ptr<Guncelleyici> g = kancalar_.guncelleyici;
+  if (ad == "denetle") {
+    if (!g) return kanal->deger("null");
+    std::thread([g, kanal] {
+      auto s = g->denetle();
+      if (!s) return kanal->hata(s.error());
+      kanal->deger(dok(guncelleme_json(*s)));
+    }).detach();
+  } else if (ad == "kur") {
+    if (!g) return kanal->hata(GUNCELLEYICI_YOK);
+    const auto surum = arg.find("surum");
+    const auto kimlik = arg.find("kimlik");
+    if (surum == arg.end() || !surum->is_string() || kimlik == arg.end() || !kimlik->is_number_integer())
+      return kanal->hata("guncelleme.kur: surum ya da kimlik yok");
+    std::thread([this, g, kanal, surum = surum->get<std::string>(), kimlik = kimlik->get<int>()] {
+      auto s = g->indir_ve_kur(surum, [this, kimlik](const IndirmeOlayi& o) {
+        olay(GUNCELLEME_OLAYI, dok(indirme_json(kimlik, o)));
+      });
+      if (!s) return kanal->hata(s.error());
+      kanal->deger("null");
+    }).detach();
+  } else {
+    kanal->hata(bulunamadi_metni("guncelleme." + ad));
+  }
+}
+
+void KabukGtk::surec_islemi(const std::string& ad, const std::shared_ptr<YanitKanali>& kanal) {
+  if (ad != "yeniden_baslat") return kanal->hata(bulunamadi_metni("surec." + ad));
+  if (!kancalar_.yeniden_baslat) return kanal->hata(YENIDEN_BASLATMA_YOK);
+  // Returns only when the restart failed.
+  auto s = kancalar_.yeniden_baslat();
+  if (!s) return kanal->hata(s.error());
+  kanal->deger("null");
+}
+
+// window.print(). WebKit hands over the operation it is about to run; the
+// page's print views are laid out for A4 and bring their own margins (the
+// style sheet's @page has none, which WebKitGTK leaves to the page set-up),
+// so A4 portrait without margins is what is preselected. Printing is
+// synchronous for the page: its script waits in window.print() until the
+// pages have been drawn, so a print view removed right after the call is
+// still on paper.
+gboolean KabukGtk::yazdir_cb(WebKitWebView*, WebKitPrintOperation* islem, gpointer p) {
+  auto* k = static_cast<KabukGtk*>(p);
+  GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
+  GtkPageSetup* sayfa = gtk_page_setup_new();
+  gtk_page_setup_set_paper_size(sayfa, a4);
+  gtk_page_setup_set_orientation(sayfa, GTK_PAGE_ORIENTATION_PORTRAIT);
+  gtk_page_setup_set_top_margin(sayfa, 0, GTK_UNIT_MM);
+  gtk_page_setup_set_bottom_margin(sayfa, 0, GTK_UNIT_MM);
+  gtk_page_setup_set_left_margin(sayfa, 0, GTK_UNIT_MM);
+  gtk_page_setup_set_right_margin(sayfa, 0, GTK_UNIT_MM);
+  webkit_print_operation_set_page_setup(islem, sayfa);
+  g_object_unref(sayfa);
+  if (k->ayar_.yazdirma_pdf.empty()) {
+    gtk_paper_size_free(a4);
+    return FALSE;  // WebKit's own GTK print dialog, with the page set-up above
+  }
+
+  // Tests: GTK's "Print to File" printer, without a dialog.
+  GtkPrintSettings* ayar = gtk_print_settings_new();
+  gchar* uri = g_filename_to_uri(k->ayar_.yazdirma_pdf.c_str(), nullptr, nullptr);
+  gtk_print_settings_set_printer(ayar, "Print to File");
+  gtk_print_settings_set(ayar, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+  gtk_print_settings_set(ayar, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+  gtk_print_settings_set_paper_size(ayar, a4);
+  gtk_print_settings_set_orientation(ayar, GTK_PAGE_ORIENTATION_PORTRAIT);
+  webkit_print_operation_set_print_settings(islem, ayar);
+  g_free(uri);
+  g_object_unref(ayar);
+  gtk_paper_size_free(a4);
+
+  // The operation outlives this handler; "finished" follows "failed".
+  struct Is {
+    KabukGtk* kabuk;
+    std::optional<std::string> hata;
+  };
+  auto* is = new Is{k, std::nullopt};
+  g_object_ref(islem);
+  g_signal_connect(islem, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError* e, gpointer v) {
+                     static_cast<Is*>(v)->hata = e ? e->message : "yazdırılamadı";
+                   }),
+                   is);
+  g_signal_connect(islem, "finished", G_CALLBACK(+[](WebKitPrintOperation* o, gpointer v) {
+                     std::unique_ptr<Is> is(static_cast<Is*>(v));
+                     g_signal_handlers_disconnect_by_data(o, v);
+                     if (is->kabuk->ayar_.yazdirma_bitti)
+                       is->kabuk->ayar_.yazdirma_bitti(is->hata ? Sonuc<void>(hata(*is->hata)) : Sonuc<void>());
+                     g_object_unref(o);
+                   }),
+                   is);
+  webkit_print_operation_print(islem);
+  return TRUE;
 }
 
 void KabukGtk::sema_istegi(WebKitURISchemeRequest* istek) {
@@ -484,6 +620,7 @@ Sonuc<void> KabukGtk::kur() {
   g_signal_connect(gorunum_, "context-menu", G_CALLBACK(menu_cb), this);
   g_signal_connect(gorunum_, "button-press-event", G_CALLBACK(basma_cb), this);
   g_signal_connect(gorunum_, "drag-data-received", G_CALLBACK(veri_cb), this);
+  g_signal_connect(gorunum_, "print", G_CALLBACK(yazdir_cb), this);
 
   // The window: client-side decorated with an empty, zero-height title bar,
   // so the page's own title bar is the only one while the theme keeps the

@@ -12,11 +12,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "lib/baglam.h"
+#include "lib/guncelleme.h"
 #include "lib/sonuc.h"
 #include "platform/kabuk.h"
 
@@ -46,6 +48,12 @@ struct PencereAyari {
   bool otomasyon = false;
   // Developer tools (debug builds only).
   bool gelistirici = false;
+  // The page's window.print() opens the GTK print dialog with A4 portrait
+  // preselected. Tests set `yazdirma_pdf` instead: every print then goes to
+  // that PDF file on A4 paper without a dialog, and `yazdirma_bitti` hears
+  // (main thread) when the file is complete or the print failed.
+  std::filesystem::path yazdirma_pdf;
+  std::function<void(Sonuc<void>)> yazdirma_bitti;
 };
 
 struct KabukKancalari {
@@ -57,6 +65,13 @@ struct KabukKancalari {
   // The setup hook: runs once on the main thread after the window exists and
   // before the loop delivers events. An error stops the start.
   std::function<Sonuc<void>(Kabuk&)> kurulum;
+  // The updater behind window.dokvara.guncelleme; none: a check finds no
+  // update and an install is refused. Its calls run on threads of their own.
+  std::shared_ptr<Guncelleyici> guncelleyici;
+  // The process service's restart (window.dokvara.surec.yenidenBaslat):
+  // returns only when it failed. Main thread. None: the page's call is
+  // refused.
+  std::function<Sonuc<void>()> yeniden_baslat;
 };
 
 // Builds the window and runs the event loop until Kabuk::cikis. Returns the

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <sys/random.h>
 
@@ -36,14 +37,26 @@ std::optional<KopruMesaji> mesaj_coz(std::string_view metin, std::string_view je
     return std::nullopt;
 
   KopruMesaji m;
-  if (const auto p = j.find("pencere"); p != j.end()) {
-    if (!p->is_string()) return std::nullopt;
-    m.tur = KopruMesaji::Tur::pencere;
-    m.ad = p->get<std::string>();
-  } else if (const auto a = j.find("ad"); a != j.end() && a->is_string()) {
+  // The shell's own services first: a message naming one is never a command.
+  static constexpr std::pair<const char*, KopruMesaji::Tur> HIZMETLER[] = {
+      {"pencere", KopruMesaji::Tur::pencere},
+      {"guncelleme", KopruMesaji::Tur::guncelleme},
+      {"surec", KopruMesaji::Tur::surec},
+  };
+  bool hizmet = false;
+  for (const auto& [anahtar, tur] : HIZMETLER) {
+    const auto h = j.find(anahtar);
+    if (h == j.end()) continue;
+    if (!h->is_string()) return std::nullopt;
+    m.tur = tur;
+    m.ad = h->get<std::string>();
+    hizmet = true;
+    break;
+  }
+  if (!hizmet) {
+    const auto a = j.find("ad");
+    if (a == j.end() || !a->is_string()) return std::nullopt;
     m.ad = a->get<std::string>();
-  } else {
-    return std::nullopt;
   }
   const auto arg = j.find("arg");
   m.arg = (arg == j.end() || arg->is_null()) ? json::object() : *arg;

@@ -3,9 +3,10 @@
 // posts, the reply envelope, the texts of a refused call, the navigation
 // allow-list and the shim's own source.
 //
-// The shim (kopru.js) posts JSON.stringify({t, ad, arg}) for a command and
-// {t, pencere, arg} for a window operation, where t is the per-run token that
-// only the top frame's copy of the shim knows. The shell answers every
+// The shim (kopru.js) posts JSON.stringify({t, ad, arg}) for a command,
+// {t, pencere, arg} for a window operation, {t, guncelleme, arg} for the
+// updater and {t, surec, arg} for the process service, where t is the
+// per-run token that only the top frame's copy of the shim knows. The shell answers every
 // message with one envelope text: {"ok":true,"deger":<value>} or
 // {"ok":false,"hata":"<text>"}; the shim resolves with `deger` or rejects with
 // the plain `hata` string.
@@ -24,9 +25,9 @@
 namespace dokvara::platform {
 
 struct KopruMesaji {
-  enum class Tur { komut, pencere };
+  enum class Tur { komut, pencere, guncelleme, surec };
   Tur tur = Tur::komut;
-  std::string ad;            // the command, or the window operation
+  std::string ad;            // the command, or the operation of its kind
   nlohmann::json arg;        // an object; {} when the page gave none
 };
 
@@ -53,6 +54,12 @@ struct KopruMesaji {
 
 // The shim's source with `jeton` in place.
 [[nodiscard]] std::string kopru_betigi(std::string_view jeton);
+
+// The event that carries an install's progress to the shim, which hands it
+// to that install's callback only (never to window.dokvara.listen): payload
+// {kimlik, event: "Started" | "Progress" | "Finished", data}. Backend event
+// names never hold a colon.
+inline constexpr const char* GUNCELLEME_OLAYI = "dokvara:guncelleme";
 
 // The scheme and origin the page is served from.
 inline constexpr const char* SEMA = "dokvara";

@@ -12,6 +12,15 @@
 //   window stays until the program exits), .basligiAyarla(text),
 //   .surukle() (moves the window from the last button press), .tamEkran(on),
 //   .durum() -> {buyutulmus, tamEkran, olcek}
+//   guncelleme.denetle()    -> Promise of null or {version, notes, date,
+//                              downloadAndInstall(onEvent)}; the latter
+//                              downloads, verifies and installs that release,
+//                              calling onEvent({event: "Started", data:
+//                              {contentLength}}), ({event: "Progress", data:
+//                              {chunkLength}}) and ({event: "Finished"}), and
+//                              resolves when it is installed; failures reject
+//                              with a plain text
+//   surec.yenidenBaslat()   -> restarts the program (the process service)
 //
 // Drag regions: an element marked data-surukle moves the window when the
 // mouse is pressed on it and moved a few pixels (a plain click and a
@@ -52,6 +61,57 @@
 
   const invoke = (ad, arg) => cagir({ t: JETON, ad: String(ad), arg: arg ?? {} });
   const pencereIslemi = (ad, arg) => cagir({ t: JETON, pencere: ad, arg: arg ?? {} });
+  const guncellemeIslemi = (ad, arg) => cagir({ t: JETON, guncelleme: ad, arg: arg ?? {} });
+  const surecIslemi = (ad, arg) => cagir({ t: JETON, surec: ad, arg: arg ?? {} });
+
+  // An install's progress arrives as the shell's private event, tagged with
+  // the install's number, and goes to that install's callback alone.
+  const GUNCELLEME_OLAYI = 'dokvara:guncelleme';
+  const kurulumlar = new Map();
+  let sonKurulum = 0;
+  function kurulumOlayi(yuk) {
+    let o;
+    try {
+      o = parse(yuk);
+    } catch (_) {
+      return;
+    }
+    const geri = o && kurulumlar.get(o.kimlik);
+    if (!geri) return;
+    const olay = o.data === undefined ? { event: o.event } : { event: o.event, data: o.data };
+    try {
+      geri(olay);
+    } catch (e) {
+      setTimeout(() => {
+        throw e;
+      });
+    }
+  }
+  function indirVeKur(surum, geri) {
+    const kimlik = ++sonKurulum;
+    if (typeof geri === 'function') kurulumlar.set(kimlik, geri);
+    return guncellemeIslemi('kur', { surum, kimlik }).then(
+      () => {
+        kurulumlar.delete(kimlik);
+      },
+      (e) => {
+        kurulumlar.delete(kimlik);
+        throw e;
+      },
+    );
+  }
+  function denetle() {
+    return guncellemeIslemi('denetle').then((g) => {
+      if (g === null || typeof g !== 'object') return null;
+      const surum = String(g.version);
+      return Object.freeze({
+        version: surum,
+        notes: g.notes ?? null,
+        date: g.date ?? null,
+        downloadAndInstall: (onEvent) => indirVeKur(surum, onEvent),
+      });
+    });
+  }
 
   // Events: the shell calls __dokvaraOlay(name, jsonText) with both as data.
   const dinleyiciler = new Map();
@@ -69,6 +129,7 @@
     };
   }
   function olay(ad, yuk) {
+    if (ad === GUNCELLEME_OLAYI) return kurulumOlayi(yuk);
     const kume = dinleyiciler.get(ad);
     if (!kume || kume.size === 0) return;
     let deger;
@@ -100,8 +161,11 @@
     durum: () => pencereIslemi('durum'),
   });
 
+  const guncelleme = Object.freeze({ denetle });
+  const surec = Object.freeze({ yenidenBaslat: () => surecIslemi('yeniden_baslat') });
+
   Object.defineProperty(window, 'dokvara', {
-    value: Object.freeze({ invoke, listen, pencere }),
+    value: Object.freeze({ invoke, listen, pencere, guncelleme, surec }),
     enumerable: true,
   });
 

@@ -26,6 +26,11 @@ TEST(KopruMesaji, OnlyWellFormedMessagesWithTheTokenAreTaken) {
       {R"({"t":"0123abcd","ad":7})", false},
       {R"({"t":"0123abcd"})", false},
       {R"({"t":"0123abcd","pencere":true})", false},
+      {R"({"t":"0123abcd","guncelleme":"denetle"})", true},
+      {R"({"t":"0123abcd","surec":"yeniden_baslat"})", true},
+      {R"({"t":"0123abcd","guncelleme":null,"ad":"durum"})", false},  // never falls back to a command
+      {R"({"t":"0123abcd","surec":["yeniden_baslat"]})", false},
+      {R"({"guncelleme":"kur","arg":{"surum":"1.0.11"}})", false},
       {R"(["0123abcd","durum"])", false},
       {R"("0123abcd")", false},
       {"not json", false},
@@ -56,6 +61,24 @@ TEST(KopruMesaji, CarriesNameKindAndArguments) {
   EXPECT_EQ(pencere->tur, KopruMesaji::Tur::pencere);
   EXPECT_EQ(pencere->ad, "baslik");
   EXPECT_EQ(pencere->arg["metin"], "A");
+
+  // The updater and the process service are kinds of their own, whatever
+  // command name rides along.
+  struct Hizmet {
+    const char* metin;
+    KopruMesaji::Tur tur;
+    const char* ad;
+  } hizmetler[] = {
+      {R"({"t":"0123abcd","guncelleme":"kur","ad":"programi_kapat","arg":{"surum":"1.0.11","kimlik":3}})",
+       KopruMesaji::Tur::guncelleme, "kur"},
+      {R"({"t":"0123abcd","surec":"yeniden_baslat","ad":"durum"})", KopruMesaji::Tur::surec, "yeniden_baslat"},
+  };
+  for (const auto& h : hizmetler) {
+    auto m = mesaj_coz(h.metin, JETON);
+    ASSERT_TRUE(m) << h.metin;
+    EXPECT_EQ(m->tur, h.tur) << h.metin;
+    EXPECT_EQ(m->ad, h.ad) << h.metin;
+  }
 }
 
 TEST(KopruZarfi, ValueIsEmbeddedAndErrorIsPlainText) {

@@ -238,6 +238,7 @@ void SahteMarina::karsila(Hizmet hizmet, const httplib::Request& istek, httplib:
   }
   bekle(y.gecikme);
   yanit.status = c.durum;
+  for (const auto& [ad, deger] : y.basliklar) yanit.set_header(ad, deger);
   if (y.kesinti == SahteYanit::Kesinti::islemeden || y.kesinti == SahteYanit::Kesinti::isledikten_sonra) {
     // The headers announce a body that never comes: httplib closes the
     // connection when the provider gives up.

@@ -86,6 +86,8 @@ struct SahteYanit {
   std::string icerik_turu = "application/json";
   std::chrono::milliseconds gecikme{0};  // waited before answering (or dropping)
   Kesinti kesinti = Kesinti::yok;
+  // Headers added to the reply (a redirect's Location).
+  std::vector<std::pair<std::string, std::string>> basliklar;
 
   // The usual answer (a place holder in a queue of scripts).
   static SahteYanit olagan() { return {}; }

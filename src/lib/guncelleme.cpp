@@ -1,0 +1,417 @@
+#include "lib/guncelleme.h"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace dokvara {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr std::string_view HTTPS = "https://";
+constexpr std::string_view GUVENSIZ_YORUM = "untrusted comment:";
+constexpr std::string_view GUVENILIR_YORUM = "trusted comment: ";
+
+// The build's verification key (a CMake cache variable, empty by default).
+#ifndef DOKVARA_GUNCELLEME_ANAHTARI_DEGERI
+#define DOKVARA_GUNCELLEME_ANAHTARI_DEGERI ""
+#endif
+constexpr const char* YAPI_ANAHTARI = DOKVARA_GUNCELLEME_ANAHTARI_DEGERI;
+
+bool sodium_hazir() {
+  static const bool hazir = sodium_init() >= 0;
+  return hazir;
+}
+
+// Standard Base64 with padding. `bosluk` lists characters to skip (the outer
+// texts may carry line breaks); nothing when the text is not Base64.
+std::optional<std::string> base64_coz(std::string_view metin, const char* bosluk = nullptr) {
+  if (!sodium_hazir()) return std::nullopt;
+  std::string cikti(metin.size() / 4 * 3 + 3, '\0');
+  std::size_t uzunluk = 0;
+  const char* son = nullptr;
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(cikti.data()), cikti.size(), metin.data(),
+                        metin.size(), bosluk, &uzunluk, &son, sodium_base64_VARIANT_ORIGINAL) != 0)
+    return std::nullopt;
+  if (son != metin.data() + metin.size()) return std::nullopt;  // trailing garbage
+  cikti.resize(uzunluk);
+  return cikti;
+}
+
+// The lines of a minisign text file, without their "\r\n" or "\n".
+std::vector<std::string> satirlar(std::string_view metin) {
+  std::vector<std::string> s;
+  while (!metin.empty()) {
+    const auto n = metin.find('\n');
+    std::string_view satir = metin.substr(0, n);
+    if (!satir.empty() && satir.back() == '\r') satir.remove_suffix(1);
+    s.emplace_back(satir);
+    if (n == std::string_view::npos) break;
+    metin.remove_prefix(n + 1);
+  }
+  return s;
+}
+
+template <std::size_t N>
+void kopyala(std::array<unsigned char, N>& hedef, std::string_view kaynak) {
+  std::memcpy(hedef.data(), kaynak.data(), N);
+}
+
+// One numeric identifier of a version: digits, no leading zero (but "0").
+std::optional<std::uint64_t> sayi_coz(std::string_view s) {
+  if (s.empty() || (s.size() > 1 && s[0] == '0')) return std::nullopt;
+  std::uint64_t n = 0;
+  const auto [son, h] = std::from_chars(s.data(), s.data() + s.size(), n);
+  if (h != std::errc() || son != s.data() + s.size()) return std::nullopt;
+  return n;
+}
+
+bool tanimlayici_karakteri(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-';
+}
+
+bool rakamlardan(std::string_view s) {
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+std::vector<std::string_view> bol(std::string_view s, char ayrac) {
+  std::vector<std::string_view> parcalar;
+  while (true) {
+    const auto n = s.find(ayrac);
+    parcalar.push_back(s.substr(0, n));
+    if (n == std::string_view::npos) return parcalar;
+    s.remove_prefix(n + 1);
+  }
+}
+
+std::string sistem_hatasi(const char* onek) { return std::string(onek) + std::strerror(errno); }
+
+bool tam_yaz(int fd, std::string_view veri) {
+  while (!veri.empty()) {
+    const ssize_t n = ::write(fd, veri.data(), veri.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    veri.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+// --- versions ---------------------------------------------------------------
+
+std::optional<SemSurum> surum_coz(std::string_view metin) {
+  if (const auto arti = metin.find('+'); arti != std::string_view::npos) {
+    const std::string_view yapi = metin.substr(arti + 1);
+    for (std::string_view t : bol(yapi, '.')) {
+      if (t.empty()) return std::nullopt;
+      for (char c : t)
+        if (!tanimlayici_karakteri(c)) return std::nullopt;
+    }
+    metin = metin.substr(0, arti);
+  }
+  SemSurum s;
+  if (const auto tire = metin.find('-'); tire != std::string_view::npos) {
+    for (std::string_view t : bol(metin.substr(tire + 1), '.')) {
+      if (t.empty()) return std::nullopt;
+      for (char c : t)
+        if (!tanimlayici_karakteri(c)) return std::nullopt;
+      if (rakamlardan(t) && t.size() > 1 && t[0] == '0') return std::nullopt;
+      s.on_surum.emplace_back(t);
+    }
+    metin = metin.substr(0, tire);
+  }
+  const auto sayilar = bol(metin, '.');
+  if (sayilar.size() != 3) return std::nullopt;
+  const auto ana = sayi_coz(sayilar[0]), ara = sayi_coz(sayilar[1]), yama = sayi_coz(sayilar[2]);
+  if (!ana || !ara || !yama) return std::nullopt;
+  s.ana = *ana;
+  s.ara = *ara;
+  s.yama = *yama;
+  return s;
+}
+
+int surum_karsilastir(const SemSurum& a, const SemSurum& b) {
+  auto fark = [](auto x, auto y) { return x < y ? -1 : (x > y ? 1 : 0); };
+  if (int f = fark(a.ana, b.ana)) return f;
+  if (int f = fark(a.ara, b.ara)) return f;
+  if (int f = fark(a.yama, b.yama)) return f;
+  // A pre-release precedes its release.
+  if (a.on_surum.empty() || b.on_surum.empty()) return fark(a.on_surum.empty(), b.on_surum.empty());
+  for (std::size_t i = 0; i < a.on_surum.size() && i < b.on_surum.size(); ++i) {
+    const std::string& x = a.on_surum[i];
+    const std::string& y = b.on_surum[i];
+    const bool xs = rakamlardan(x), ys = rakamlardan(y);
+    int f = 0;
+    if (xs && ys)
+      f = x.size() != y.size() ? fark(x.size(), y.size()) : fark(x.compare(y), 0);
+    else if (xs != ys)
+      f = xs ? -1 : 1;  // numbers precede words
+    else
+      f = fark(x.compare(y), 0);
+    if (f) return f;
+  }
+  return fark(a.on_surum.size(), b.on_surum.size());
+}
+
+// --- minisign ---------------------------------------------------------------
+
+Sonuc<MinisignAnahtari> anahtar_coz(std::string_view metin) {
+  const auto dosya = base64_coz(metin, " \t\r\n");
+  if (!dosya) return hata(ANAHTAR_OKUNAMADI_METNI);
+  const auto s = satirlar(*dosya);
+  if (s.size() < 2 || !s[0].starts_with(GUVENSIZ_YORUM)) return hata(ANAHTAR_OKUNAMADI_METNI);
+  const auto anahtar = base64_coz(s[1]);
+  if (!anahtar || anahtar->size() != 42 || anahtar->compare(0, 2, "Ed") != 0) return hata(ANAHTAR_OKUNAMADI_METNI);
+  MinisignAnahtari a;
+  kopyala(a.kimlik, std::string_view(*anahtar).substr(2, 8));
+  kopyala(a.acik, std::string_view(*anahtar).substr(10, 32));
+  return a;
+}
+
+Sonuc<MinisignImzasi> imza_coz(std::string_view metin) {
+  const auto dosya = base64_coz(metin, " \t\r\n");
+  if (!dosya) return hata(IMZA_OKUNAMADI_METNI);
+  const auto s = satirlar(*dosya);
+  if (s.size() < 4 || !s[0].starts_with(GUVENSIZ_YORUM) || !s[2].starts_with(GUVENILIR_YORUM))
+    return hata(IMZA_OKUNAMADI_METNI);
+  const auto imza = base64_coz(s[1]);
+  if (!imza || imza->size() != 74) return hata(IMZA_OKUNAMADI_METNI);
+  const std::string_view tur = std::string_view(*imza).substr(0, 2);
+  if (tur != "Ed" && tur != "ED") return hata(IMZA_OKUNAMADI_METNI);
+  const auto genel = base64_coz(s[3]);
+  if (!genel || genel->size() != 64) return hata(IMZA_OKUNAMADI_METNI);
+
+  MinisignImzasi m;
+  m.on_ozetli = tur == "ED";
+  kopyala(m.kimlik, std::string_view(*imza).substr(2, 8));
+  kopyala(m.imza, std::string_view(*imza).substr(10, 64));
+  m.guvenilir_aciklama = s[2].substr(GUVENILIR_YORUM.size());
+  kopyala(m.genel_imza, *genel);
+  return m;
+}
+
+Sonuc<void> imza_dogrula(const MinisignAnahtari& anahtar, const MinisignImzasi& imza, std::string_view dosya) {
+  if (!sodium_hazir()) return hata(IMZA_UYUSMUYOR_METNI);
+  if (imza.kimlik != anahtar.kimlik) return hata(BASKA_ANAHTAR_METNI);
+
+  const auto* veri = reinterpret_cast<const unsigned char*>(dosya.data());
+  int sonuc = 0;
+  if (imza.on_ozetli) {
+    unsigned char ozet[crypto_generichash_BYTES_MAX];
+    crypto_generichash(ozet, sizeof ozet, veri, dosya.size(), nullptr, 0);
+    sonuc = crypto_sign_verify_detached(imza.imza.data(), ozet, sizeof ozet, anahtar.acik.data());
+  } else {
+    sonuc = crypto_sign_verify_detached(imza.imza.data(), veri, dosya.size(), anahtar.acik.data());
+  }
+  if (sonuc != 0) return hata(IMZA_UYUSMUYOR_METNI);
+
+  // The trusted comment is bound to the signature by the global signature.
+  std::string genel(reinterpret_cast<const char*>(imza.imza.data()), imza.imza.size());
+  genel += imza.guvenilir_aciklama;
+  if (crypto_sign_verify_detached(imza.genel_imza.data(), reinterpret_cast<const unsigned char*>(genel.data()),
+                                  genel.size(), anahtar.acik.data()) != 0)
+    return hata(ACIKLAMA_DOGRULANAMADI_METNI);
+  return {};
+}
+
+// --- the manifest -----------------------------------------------------------
+
+Sonuc<std::optional<Guncelleme>> bildirim_coz(std::string_view json_metni, std::string_view platform,
+                                              std::string_view mevcut) {
+  const json j = json::parse(json_metni, nullptr, /*allow_exceptions=*/false);
+  if (j.is_discarded() || !j.is_object()) return hata(BILDIRIM_OKUNAMADI_METNI);
+
+  const auto surum = j.find("version");
+  if (surum == j.end() || !surum->is_string()) return hata(SURUM_OKUNAMADI_METNI);
+  const auto yeni = surum_coz(surum->get_ref<const std::string&>());
+  const auto simdiki = surum_coz(mevcut);
+  if (!yeni || !simdiki) return hata(SURUM_OKUNAMADI_METNI);
+  if (surum_karsilastir(*yeni, *simdiki) <= 0) return std::optional<Guncelleme>();
+
+  const auto platformlar = j.find("platforms");
+  if (platformlar == j.end() || !platformlar->is_object()) return hata(BILDIRIM_OKUNAMADI_METNI);
+  const auto giris = platformlar->find(std::string(platform));
+  if (giris == platformlar->end()) return std::optional<Guncelleme>();  // not built for us (yet)
+  if (!giris->is_object()) return hata(BILDIRIM_OKUNAMADI_METNI);
+  const auto adres = giris->find("url");
+  const auto imza = giris->find("signature");
+  if (adres == giris->end() || !adres->is_string() || imza == giris->end() || !imza->is_string())
+    return hata(BILDIRIM_OKUNAMADI_METNI);
+  if (!adres->get_ref<const std::string&>().starts_with(HTTPS)) return hata(GUVENSIZ_ADRES_METNI);
+
+  Guncelleme g;
+  g.surum = surum->get<std::string>();
+  if (const auto n = j.find("notes"); n != j.end() && n->is_string()) g.notlar = n->get<std::string>();
+  if (const auto t = j.find("pub_date"); t != j.end() && t->is_string()) g.tarih = t->get<std::string>();
+  g.adres = adres->get<std::string>();
+  g.imza = imza->get<std::string>();
+  return std::optional<Guncelleme>(std::move(g));
+}
+
+// --- the executable ---------------------------------------------------------
+
+Sonuc<void> program_degistir(const fs::path& hedef, std::string_view icerik) {
+  constexpr const char* ONEK = "Program dosyası değiştirilemedi: ";
+  struct stat st {};
+  if (::stat(hedef.c_str(), &st) != 0) return hata(sistem_hatasi(ONEK));
+  if (!S_ISREG(st.st_mode)) return hata(std::string(ONEK) + "düzenli bir dosya değil");
+
+  const fs::path klasor = hedef.has_parent_path() ? hedef.parent_path() : fs::path(".");
+  std::string gecici = (klasor / ("." + hedef.filename().string() + ".guncelleme-XXXXXX")).string();
+  const int fd = ::mkostemp(gecici.data(), O_CLOEXEC);
+  if (fd < 0) return hata(sistem_hatasi(ONEK));
+  auto vazgec = [&](const std::string& metin) {
+    ::close(fd);
+    ::unlink(gecici.c_str());
+    return hata(metin);
+  };
+  if (!tam_yaz(fd, icerik)) return vazgec(sistem_hatasi(ONEK));
+  if (::fchmod(fd, st.st_mode & 07777) != 0) return vazgec(sistem_hatasi(ONEK));
+  if (::fsync(fd) != 0) return vazgec(sistem_hatasi(ONEK));
+  if (::close(fd) != 0) {
+    const std::string metin = sistem_hatasi(ONEK);
+    ::unlink(gecici.c_str());
+    return hata(metin);
+  }
+  if (::rename(gecici.c_str(), hedef.c_str()) != 0) {
+    const std::string metin = sistem_hatasi(ONEK);
+    ::unlink(gecici.c_str());
+    return hata(metin);
+  }
+  // The rename itself is durable only once the folder is synced.
+  const int kfd = ::open(klasor.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (kfd < 0) return hata(sistem_hatasi(ONEK));
+  const int s = ::fsync(kfd);
+  const std::string metin = s != 0 ? sistem_hatasi(ONEK) : std::string();
+  ::close(kfd);
+  if (s != 0) return hata(metin);
+  return {};
+}
+
+Sonuc<void> yeniden_baslat(const fs::path& program, const std::vector<std::string>& argumanlar) {
+  constexpr const char* ONEK = "Program yeniden başlatılamadı: ";
+  if (argumanlar.empty()) return hata(std::string(ONEK) + "argüman yok");
+  // Nothing of this process but stdin, stdout and stderr reaches the new one.
+  if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+    // Kernels before 5.11: mark the open descriptors one by one.
+    std::error_code h;
+    for (const auto& g : fs::directory_iterator("/proc/self/fd", h)) {
+      int fd = -1;
+      const std::string ad = g.path().filename().string();
+      if (std::from_chars(ad.data(), ad.data() + ad.size(), fd).ec != std::errc() || fd < 3) continue;
+      const int bayrak = ::fcntl(fd, F_GETFD);
+      if (bayrak >= 0) ::fcntl(fd, F_SETFD, bayrak | FD_CLOEXEC);
+    }
+  }
+  std::vector<char*> argv;
+  for (const std::string& a : argumanlar) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::execv(program.c_str(), argv.data());
+  return hata(sistem_hatasi(ONEK));
+}
+
+// --- the updater ------------------------------------------------------------
+
+std::string guncelleme_adresi() {
+  std::string adres = DOKVARA_GUNCELLEME_ADRESI_VARSAYILAN;
+  if (const char* ortam = std::getenv("DOKVARA_GUNCELLEME_ADRESI");
+      ortam != nullptr && std::string_view(ortam).starts_with(HTTPS))
+    adres = ortam;
+  while (adres.ends_with('/')) adres.pop_back();
+  return adres;
+}
+
+GuncellemeAyari program_guncelleme_ayari() {
+  GuncellemeAyari a;
+  a.bildirim_adresi = guncelleme_adresi() + GUNCELLEME_YOLU;
+  a.anahtar = YAPI_ANAHTARI;
+  std::error_code h;
+  a.program = fs::read_symlink("/proc/self/exe", h);  // empty on failure: installs then fail
+  return a;
+}
+
+Guncelleyici::Guncelleyici(GuncellemeAyari ayar, std::shared_ptr<const HttpIstemci> istemci)
+    : ayar_(std::move(ayar)), istemci_(std::move(istemci)) {}
+
+Sonuc<std::optional<Guncelleme>> Guncelleyici::denetle() {
+  if (ayar_.anahtar.empty()) return std::optional<Guncelleme>();
+  if (!ayar_.bildirim_adresi.starts_with(HTTPS)) return hata(GUVENSIZ_ADRES_METNI);
+  HttpIstek istek{.adres = ayar_.bildirim_adresi, .basliklar = {{"Accept", "application/json"}}};
+  auto alinan = istemci_->gonder(istek);
+  if (!alinan) return hata("Güncelleme bilgisi alınamadı: " + alinan.error());
+  const HttpYanit& yanit = *alinan;
+  if (yanit.durum != 200)
+    return hata("Güncelleme sunucusu " + std::to_string(yanit.durum) + " yanıtı verdi.");
+  std::optional<Guncelleme> g = TRY(bildirim_coz(yanit.govde, ayar_.platform, ayar_.surum));
+  std::lock_guard k(kilit_);
+  // A check that finds nothing keeps the earlier offer: the page may still
+  // install what it was shown.
+  if (g) son_ = g;
+  return g;
+}
+
+Sonuc<void> Guncelleyici::indir_ve_kur(std::string_view surum,
+                                       const std::function<void(const IndirmeOlayi&)>& olay) {
+  if (ayar_.anahtar.empty()) return hata(ANAHTAR_YOK_METNI);
+  std::optional<Guncelleme> g;
+  {
+    std::lock_guard k(kilit_);
+    if (son_ && son_->surum == surum) g = son_;
+  }
+  if (!g) return hata(DENETLENMEDI_METNI);
+  if (kuruluyor_.exchange(true)) return hata(SURUYOR_METNI);
+  struct Birak {
+    std::atomic<bool>& b;
+    ~Birak() { b.store(false); }
+  } birak{kuruluyor_};
+
+  // Everything that can be checked before the download is.
+  const MinisignAnahtari anahtar = TRY(anahtar_coz(ayar_.anahtar));
+  const MinisignImzasi imza = TRY(imza_coz(g->imza));
+  if (!g->adres.starts_with(HTTPS)) return hata(GUVENSIZ_ADRES_METNI);
+
+  std::string dosya;
+  std::optional<std::string> akis_hatasi;
+  HttpAkisi akis;
+  akis.basladi = [&](long durum, std::optional<std::uint64_t> uzunluk) {
+    if (durum != 200) {
+      akis_hatasi = "Güncelleme sunucusu " + std::to_string(durum) + " yanıtı verdi.";
+      return false;
+    }
+    if (uzunluk) dosya.reserve(static_cast<std::size_t>(*uzunluk));
+    if (olay) olay({IndirmeOlayi::Tur::basladi, uzunluk, 0});
+    return true;
+  };
+  akis.parca = [&](std::string_view parca) {
+    dosya.append(parca);
+    if (olay) olay({IndirmeOlayi::Tur::ilerleme, std::nullopt, parca.size()});
+    return true;
+  };
+  HttpIstek istek{.adres = g->adres, .toplam_sure = ayar_.indirme_suresi};
+  if (auto y = istemci_->akit(istek, akis); !y) return hata(akis_hatasi.value_or(y.error()));
+  if (olay) olay({IndirmeOlayi::Tur::bitti, std::nullopt, 0});
+
+  // Verified before a byte is written.
+  TRY(imza_dogrula(anahtar, imza, dosya));
+  if (ayar_.program.empty()) return hata("Program dosyası değiştirilemedi: yolu bulunamadı");
+  return program_degistir(ayar_.program, dosya);
+}
+
+}  // namespace dokvara

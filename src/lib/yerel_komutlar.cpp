@@ -1,0 +1,175 @@
+#include "lib/yerel_komutlar.h"
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "lib/ayar.h"
+#include "lib/giden.h"
+#include "lib/gunluk.h"
+#include "lib/olay.h"
+#include "lib/parola.h"
+#include "lib/yedek.h"
+
+namespace dokvara {
+
+using nlohmann::json;
+
+namespace {
+
+json tamam() { return json{{"ok", true}}; }
+
+// The closer of the camera module, behind a lock of its own (it is put in
+// place once at start-up, but read from the main thread).
+struct KameraKapama {
+  std::mutex m;
+  KameraKapatici kapatici;
+};
+KameraKapama& kamera_kapama() {
+  static KameraKapama k;
+  return k;
+}
+
+// One list of the sync information: its statement and the keys its columns
+// become.
+struct Liste {
+  const char* ad;
+  const char* sql;
+  std::vector<std::string_view> anahtarlar;
+};
+
+const std::vector<Liste>& listeler() {
+  static const std::vector<Liste> l = {
+      {"giden",
+       "SELECT id, tablo, tur, uuid, zaman, ozet, durum, hata, gonderim, alanlar FROM giden "
+       "WHERE durum IN ('bekliyor','reddedildi') AND goruldu = 0 ORDER BY sira",
+       {"id", "tablo", "tur", "uuid", "zaman", "ozet", "durum", "hata", "gonderim", "alanlar"}},
+      // `tablo` holds the command's name.
+      {"komutlar",
+       "SELECT id, tablo, zaman, ozet, durum, hata, alanlar, sonuc FROM giden WHERE tur = 'komut' "
+       "ORDER BY sira DESC LIMIT 200",
+       {"id", "komut", "zaman", "ozet", "durum", "hata", "alanlar", "sonuc"}},
+      {"gunluk", "SELECT id, zaman, tur, metin FROM gunluk ORDER BY id DESC LIMIT 120",
+       {"id", "zaman", "tur", "metin"}},
+      {"akis", "SELECT id, zaman, tablo, uuid, islem, kaynak, ozet FROM akis ORDER BY id DESC LIMIT 60",
+       {"id", "zaman", "tablo", "uuid", "islem", "kaynak", "ozet"}},
+      {"cakismalar",
+       "SELECT id, zaman, tablo, uuid, alan, cihaz_degeri, sunucu_degeri, kazanan, ozet FROM cakisma "
+       "WHERE cozuldu = 0 ORDER BY id DESC",
+       {"id", "zaman", "tablo", "uuid", "alan", "cihaz_degeri", "sunucu_degeri", "kazanan", "ozet"}},
+  };
+  return l;
+}
+
+// A stored user name, lower-cased, equals `ad` (already trimmed and lowered).
+bool ad_esit(const json& kayitli, const char* alan, const std::string& ad) {
+  auto it = kayitli.find(alan);
+  return it != kayitli.end() && it->is_string() && unicode_kucuk(it->get_ref<const std::string&>()) == ad;
+}
+
+}  // namespace
+
+Sonuc<YerelKimlik> yerel_kimlik_oku(Uygulama& u) {
+  VtTutucu t = TRY(vt_al(u));
+  vt::Baglanti& b = **t;
+  return YerelKimlik{ayar_oku(b, "sifre_ozeti"), ayar_json(b, "kullanici")};
+}
+
+bool kullanici_eslesir(const json& kayitli, std::string_view verilen) {
+  if (!kayitli.is_object()) return false;
+  const std::string ad = unicode_kucuk(unicode_kirp(verilen));
+  return ad_esit(kayitli, "giris", ad) || ad_esit(kayitli, "kullanici_adi", ad);
+}
+
+Sonuc<void> yerel_giris_yap(platform::Kabuk& kabuk, Uygulama& u, std::string_view kullanici,
+                            std::string_view sifre) {
+  YerelKimlik kimlik = TRY(yerel_kimlik_oku(u));
+  if (!kimlik.sifre_ozeti) return hata(KAYITLI_KULLANICI_YOK);
+  const bool ad_uyar = kullanici_eslesir(kimlik.kullanici, kullanici);
+  // A damaged hash is told apart before the name's verdict is used.
+  auto ozet = sifre_ozeti_coz(*kimlik.sifre_ozeti);
+  if (!ozet) return hata(KAYITLI_SIFRE_BOZUK);
+  if (!ad_uyar || !sifre_dogrula(*ozet, sifre)) return hata(GIRIS_HATALI);
+
+  u.acik.store(true);
+  u.uyandirma.uyandir();
+  durum_yayinla(kabuk, u);
+  return {};
+}
+
+void kilitle(platform::Kabuk& kabuk, Uygulama& u) {
+  u.acik.store(false);
+  (void)kameralari_kapat(kabuk, false);
+  durum_yayinla(kabuk, u);
+}
+
+Sonuc<json> senk_bilgisi(Uygulama& u) {
+  json bilgi = json::object();
+  {
+    VtTutucu t = TRY(vt_al(u));
+    vt::Baglanti& b = **t;
+    for (const Liste& l : listeler()) {
+      std::vector<json> satirlar = TRY(satirlari_json(b, l.sql, l.anahtarlar));
+      bilgi[l.ad] = json(std::move(satirlar));
+    }
+  }
+  bilgi["yedekler"] = yedekleri_listele(u.veri_klasoru);
+  return bilgi;
+}
+
+void kamera_kapatici_koy(KameraKapatici kapatici) {
+  KameraKapama& k = kamera_kapama();
+  std::lock_guard<std::mutex> kilit(k.m);
+  k.kapatici = std::move(kapatici);
+}
+
+Sonuc<void> kameralari_kapat(platform::Kabuk& kabuk, bool oturumu_kapat) {
+  KameraKapatici kapatici;
+  {
+    KameraKapama& k = kamera_kapama();
+    std::lock_guard<std::mutex> kilit(k.m);
+    kapatici = k.kapatici;
+  }
+  if (!kapatici) return {};
+  return kapatici(kabuk, oturumu_kapat);
+}
+
+CagriSonucu yerel_giris_govdesi(KomutOrtami& o) {
+  std::string kullanici = TRY(o.argumanlar.metin("kullanici"));
+  std::string sifre = TRY(o.argumanlar.metin("sifre"));
+  TRY(yerel_giris_yap(o.kabuk, o.uygulama, kullanici, sifre));
+  return tamam();
+}
+
+CagriSonucu kilitle_govdesi(KomutOrtami& o) {
+  kilitle(o.kabuk, o.uygulama);
+  return tamam();
+}
+
+CagriSonucu programi_kapat_govdesi(KomutOrtami& o) {
+  (void)kameralari_kapat(o.kabuk, true);
+  // No final sync here: the page's close flow decides whether to run one
+  // first. The shell ends its loop and then the process with this code.
+  o.kabuk.cikis(0);
+  return json(nullptr);
+}
+
+CagriSonucu senk_bilgi_govdesi(KomutOrtami& o) { return senk_bilgisi(o.uygulama); }
+
+CagriSonucu reddedileni_kapat_govdesi(KomutOrtami& o) {
+  std::string id = TRY(o.argumanlar.metin("id"));
+  {
+    VtTutucu t = TRY(vt_al(o.uygulama));
+    TRY(reddedileni_goruldu_yap(**t, id));
+  }
+  durum_yayinla(o.kabuk, o.uygulama);
+  return tamam();
+}
+
+CagriSonucu yedek_al_govdesi(KomutOrtami& o) {
+  auto yedek = yedek_olustur(o.uygulama, YEDEK_ELLE);
+  durum_yayinla(o.kabuk, o.uygulama);
+  return yedek;
+}
+
+}  // namespace dokvara

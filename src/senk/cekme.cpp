@@ -1,0 +1,438 @@
+#include "senk/cekme.h"
+
+#include <algorithm>
+#include <future>
+#include <memory>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <sqlite3.h>
+
+#include "lib/ayar.h"
+#include "lib/gunluk.h"
+#include "lib/kayit.h"
+#include "lib/olay.h"
+
+namespace dokvara::senk {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr std::string_view KAYIT_YAZ =
+    "INSERT INTO kayit (tablo, uuid, sunucu_id, sunucu, veri, degisti) VALUES (?1, ?2, ?3, ?4, ?4, ?5)\n"
+    "ON CONFLICT(tablo, uuid) DO UPDATE SET sunucu_id = excluded.sunucu_id, sunucu = excluded.sunucu, "
+    "veri = excluded.veri, degisti = excluded.degisti";
+constexpr std::string_view BEKLEYEN_SAYISI =
+    "SELECT count(*) FROM giden WHERE tablo = ?1 AND uuid = ?2 AND durum = 'bekliyor'";
+constexpr std::string_view YEREL_KAYITLAR = "SELECT tablo, uuid, veri FROM kayit WHERE sunucu IS NULL";
+constexpr std::string_view YEREL_KAYIT_OKU =
+    "SELECT veri FROM kayit WHERE tablo = ?1 AND uuid = ?2 AND sunucu IS NULL";
+constexpr std::string_view UUID_BUL = "SELECT uuid FROM kayit WHERE tablo = ?1 AND sunucu_id = ?2";
+constexpr std::string_view KAYIT_SIL = "DELETE FROM kayit WHERE tablo = ?1 AND uuid = ?2";
+constexpr std::string_view BEKLEYENLERI_REDDET =
+    "UPDATE giden SET durum = 'reddedildi', hata = 'Kayıt bu arada web panelinde silinmiş.' "
+    "WHERE tablo = ?1 AND uuid = ?2 AND durum = 'bekliyor' AND tur != 'sil'";
+constexpr std::string_view BEKLEYEN_SILMELERI_AT =
+    "DELETE FROM giden WHERE tablo = ?1 AND uuid = ?2 AND durum = 'bekliyor' AND tur = 'sil'";
+constexpr std::string_view SUNUCU_KAYITLARINI_SIL = "DELETE FROM kayit WHERE sunucu IS NOT NULL";
+constexpr std::string_view YEREL_ANAHTARLAR = "SELECT tablo, uuid FROM kayit WHERE sunucu IS NULL";
+
+// One change record with the defaults of missing or mistyped fields.
+struct Degisiklik {
+  std::string t;
+  int64_t id = 0;
+  bool upsert = false;
+  std::optional<std::string> uuid;
+  const json* v = nullptr;
+  std::string k = "web";
+  std::optional<int64_t> c;
+};
+
+Degisiklik degisiklik_oku(const json& d) {
+  Degisiklik g;
+  if (!d.is_object()) return g;
+  g.t = metin_alani(d, "t").value_or("");
+  g.id = tamsayi_alani(d, "id").value_or(0);
+  g.upsert = metin_alani(d, "i") == std::optional<std::string>("U");
+  if (auto v = d.find("v"); v != d.end()) g.v = &*v;
+  g.uuid = metin_alani(d, "u");
+  if (!g.uuid && g.v != nullptr) g.uuid = metin_alani(*g.v, "uuid");
+  g.k = metin_alani(d, "k").value_or("web");
+  g.c = tamsayi_alani(d, "c");
+  return g;
+}
+
+// A page as the server sent it.
+struct Sayfa {
+  json degisiklikler = json::array();
+  int64_t imlec = 0;
+  bool daha_var = false;
+};
+
+Sayfa sayfa_oku(json yanit, int64_t gonderilen) {
+  Sayfa s;
+  s.imlec = gonderilen;
+  if (!yanit.is_object()) return s;
+  if (auto d = yanit.find("degisiklikler"); d != yanit.end() && d->is_array()) s.degisiklikler = std::move(*d);
+  s.imlec = tamsayi_alani(yanit, "imlec").value_or(gonderilen);
+  auto dv = yanit.find("daha_var");
+  s.daha_var = dv != yanit.end() && dv->is_boolean() && dv->get<bool>();
+  return s;
+}
+
+// The settings a page starts from.
+struct SayfaAyarlari {
+  std::string base;
+  std::string anahtar;
+  int64_t imlec = 0;
+  int64_t cihaz_id = 0;
+  int64_t hedef_imlec = 0;
+};
+
+Sonuc<void> iki_anahtarla(vt::Baglanti& b, std::string_view sql, std::string_view tablo,
+                          std::string_view uuid) {
+  vt::Deyim d = TRY(b.hazirla(sql));
+  TRY(d.bagla(1, tablo));
+  TRY(d.bagla(2, uuid));
+  return d.calistir();
+}
+
+// The records without a server copy, as they stand during one page. Only the
+// page's own writes change them meanwhile (the page holds Uygulama::vt), and
+// those can only make a record server-backed or remove it, so the set is read
+// once and kept in step: each rebuilt record is read back. A record matches an
+// upserted uuid exactly as `veri LIKE '%"<uuid>"%'` would.
+//
+// Between pages another command may add a local-only record. The set is
+// kept for the next page only when the connection made no change at all
+// since this pull's last write (its total count of changed rows is the
+// same); otherwise it is read again.
+class YerelKayitlar {
+ public:
+  // Whether the set read earlier still stands; forgets the mark either way,
+  // so that a page that fails leaves the set to be read again.
+  bool guncel_mi(vt::Baglanti& b) {
+    auto isaret = std::exchange(isaret_, std::nullopt);
+    return isaret && *isaret == sqlite3_total_changes64(b.ham());
+  }
+  // The set stands as the database does now.
+  void isaretle(vt::Baglanti& b) { isaret_ = sqlite3_total_changes64(b.ham()); }
+
+  Sonuc<void> oku(vt::Baglanti& b) {
+    kayitlar_.clear();
+    vt::Deyim d = TRY(b.hazirla(YEREL_KAYITLAR));
+    while (TRY(d.adim())) {
+      auto tablo = TRY(d.metin(0));
+      auto uuid = TRY(d.metin(1));
+      auto veri = TRY(d.metin(2));
+      if (tablo && uuid && veri) kayitlar_.push_back({std::move(*tablo), std::move(*uuid), std::move(*veri)});
+    }
+    return {};
+  }
+
+  bool bos() const { return kayitlar_.empty(); }
+
+  void cikar(std::string_view tablo, std::string_view uuid) {
+    std::erase_if(kayitlar_, [&](const Kayit& k) { return k.tablo == tablo && k.uuid == uuid; });
+  }
+
+  // Rebuilds every record whose view mentions `uuid` as a quoted text.
+  Sonuc<void> anananlari_yenile(vt::Baglanti& b, std::string_view uuid) {
+    const std::string desen = "%\"" + std::string(uuid) + "\"%";
+    for (std::size_t i = 0; i < kayitlar_.size();) {
+      Kayit& k = kayitlar_[i];
+      if (sqlite3_strlike(desen.c_str(), k.veri.c_str(), 0) != 0) {
+        ++i;
+        continue;
+      }
+      TRY(kayit_yenile(b, k.tablo, k.uuid));
+      vt::Deyim d = TRY(b.hazirla(YEREL_KAYIT_OKU));
+      TRY(d.bagla(1, k.tablo));
+      TRY(d.bagla(2, k.uuid));
+      std::optional<std::string> veri;
+      if (TRY(d.adim())) veri = TRY(d.metin(0));
+      if (veri) {
+        k.veri = std::move(*veri);
+        ++i;
+      } else {
+        kayitlar_.erase(kayitlar_.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+    }
+    return {};
+  }
+
+ private:
+  struct Kayit {
+    std::string tablo, uuid, veri;
+  };
+  std::vector<Kayit> kayitlar_;
+  std::optional<int64_t> isaret_;
+};
+
+// What one page gave, merged into the pull's totals once it is committed.
+struct SayfaSonucu {
+  std::set<std::string> tablolar;
+  std::map<std::string, int64_t> kaynaklar;
+  std::map<std::string, int64_t> tablo_sayilari;
+};
+
+// The two statements every upsert runs, prepared once per page. Each use
+// resets the statement and binds every parameter anew.
+struct UpsertDeyimleri {
+  vt::Deyim yaz;
+  vt::Deyim bekleyen;
+
+  static Sonuc<UpsertDeyimleri> hazirla(vt::Baglanti& b) {
+    vt::Deyim yaz = TRY(b.hazirla(KAYIT_YAZ));
+    vt::Deyim bekleyen = TRY(b.hazirla(BEKLEYEN_SAYISI));
+    return UpsertDeyimleri{std::move(yaz), std::move(bekleyen)};
+  }
+  static vt::Deyim& yeniden(vt::Deyim& d) {
+    sqlite3_reset(d.ham());
+    return d;
+  }
+};
+
+Sonuc<void> upsert_yaz(vt::Baglanti& b, UpsertDeyimleri& deyim, const Degisiklik& g, bool ilk_mod,
+                       YerelKayitlar& yereller) {
+  const std::string& uuid = *g.uuid;
+  {
+    vt::Deyim& d = UpsertDeyimleri::yeniden(deyim.yaz);
+    TRY(d.bagla(1, g.t));
+    TRY(d.bagla(2, uuid));
+    TRY(d.bagla(3, g.id));
+    TRY(d.bagla(4, json_yaz(g.v != nullptr ? *g.v : json())));
+    TRY(d.bagla(5, yerel_simdi()));
+    TRY(d.calistir());
+  }
+  // Pending local edits lie over the new server copy again; a failing count
+  // only skips the rebuild.
+  auto bekleyen = [&]() -> Sonuc<int64_t> {
+    vt::Deyim& d = UpsertDeyimleri::yeniden(deyim.bekleyen);
+    TRY(d.bagla(1, g.t));
+    TRY(d.bagla(2, uuid));
+    if (!TRY(d.adim())) return int64_t{0};
+    return TRY(d.tamsayi(0)).value_or(0);
+  }();
+  if (bekleyen && *bekleyen >= 1) TRY(kayit_yenile(b, g.t, uuid));
+  if (!ilk_mod) {
+    yereller.cikar(g.t, uuid);
+    if (!yereller.bos()) TRY(yereller.anananlari_yenile(b, uuid));
+  }
+  return {};
+}
+
+// The deletion of a record; answers the uuid it removed, or nothing when the
+// record is not known here.
+Sonuc<std::optional<std::string>> silme_yaz(vt::Baglanti& b, const Degisiklik& g, YerelKayitlar& yereller) {
+  std::optional<std::string> uuid = g.uuid;
+  if (!uuid) {
+    vt::Deyim d = TRY(b.hazirla(UUID_BUL));
+    TRY(d.bagla(1, g.t));
+    TRY(d.bagla(2, g.id));
+    if (TRY(d.adim())) uuid = TRY(d.metin(0));
+    if (!uuid) return std::optional<std::string>();
+  }
+  TRY(iki_anahtarla(b, KAYIT_SIL, g.t, *uuid));
+  yereller.cikar(g.t, *uuid);
+
+  int64_t reddedilen = 0;
+  if (iki_anahtarla(b, BEKLEYENLERI_REDDET, g.t, *uuid)) reddedilen = b.degisen_satir();
+  (void)iki_anahtarla(b, BEKLEYEN_SILMELERI_AT, g.t, *uuid);
+  if (reddedilen > 0)
+    gunluk_yaz(b, GUNLUK_REDDEDILDI,
+               std::to_string(reddedilen) + " bekleyen değişiklik uygulanamadı: kayıt web panelinde silinmiş");
+  return uuid;
+}
+
+// Steps 4 to 7 of a page: the transaction, the commit and the cursor.
+// What the page gave joins `toplam` as soon as it is committed, so that a
+// failing cursor write still reports the tables it changed.
+SenkSonuc<void> sayfayi_yaz(SenkBaglami& s, const Sayfa& sayfa, const SayfaAyarlari& ayar, bool ilk_mod,
+                            YerelKayitlar& yereller, CekmeSonucu& toplam) {
+  std::vector<Degisiklik> degisiklikler;
+  degisiklikler.reserve(sayfa.degisiklikler.size());
+  for (const json& ham : sayfa.degisiklikler) degisiklikler.push_back(degisiklik_oku(ham));
+
+  SayfaSonucu sonuc;
+  VtTutucu tutucu = SENK_TRY(senk_vt_al(s));
+  vt::Baglanti& b = **tutucu;
+  vt::Islem islem = VT_TRY(vt::Islem::baslat(b));
+  UpsertDeyimleri deyim = VT_TRY(UpsertDeyimleri::hazirla(b));
+
+  bool yereller_guncel = yereller.guncel_mi(b);
+  if (!ilk_mod && !yereller_guncel &&
+      std::any_of(degisiklikler.begin(), degisiklikler.end(),
+                  [](const Degisiklik& g) { return g.upsert && g.uuid.has_value(); })) {
+    VT_TRY(yereller.oku(b));
+    yereller_guncel = true;
+  }
+
+  for (const Degisiklik& g : degisiklikler) {
+    sonuc.tablolar.insert(g.t);
+    ++sonuc.tablo_sayilari[g.t];
+    const bool kendi = g.c.has_value() && *g.c == ayar.cihaz_id;
+
+    std::optional<std::string> akis_uuid;
+    if (g.upsert) {
+      if (!g.uuid) continue;  // passed over entirely
+      VT_TRY(upsert_yaz(b, deyim, g, ilk_mod, yereller));
+      akis_uuid = g.uuid;
+    } else {
+      akis_uuid = VT_TRY(silme_yaz(b, g, yereller));
+    }
+
+    if (kendi) continue;
+    if (!ilk_mod && g.k != "ilk" && akis_uuid) akis_ekle(b, g.t, *akis_uuid, g.upsert ? "U" : "D", g.k, std::nullopt);
+    ++sonuc.kaynaklar[g.k];
+  }
+
+  VT_TRY(islem.onayla());
+  toplam.tablolar.merge(sonuc.tablolar);
+  for (const auto& [k, n] : sonuc.kaynaklar) toplam.kaynaklar[k] += n;
+  for (const auto& [t, n] : sonuc.tablo_sayilari) toplam.tablo_sayilari[t] += n;
+
+  VT_TRY(ayar_yaz(b, "imlec", std::to_string(sayfa.imlec)));
+  if (!sayfa.daha_var) (void)ayar_yaz(b, "son_eslesme", yerel_simdi());
+  if (yereller_guncel && !ilk_mod) yereller.isaretle(b);
+  return {};
+}
+
+std::string sayfa_yolu(int64_t imlec) {
+  return "/api/sync/degisiklikler?sonra=" + std::to_string(imlec) + "&limit=" + std::to_string(SAYFA_BOYU);
+}
+
+// What a page request is made of.
+struct IstekAnahtari {
+  std::string base, anahtar, yol;
+  bool operator==(const IstekAnahtari&) const = default;
+};
+
+// The request of the next page, sent on a thread of its own while the
+// current page is written, so that the network and the server's work overlap
+// the transaction. A reply is handed out only for the very request that the
+// page loop would make itself; anything else is sent anew.
+class OnIstek {
+ public:
+  void baslat(std::shared_ptr<HttpIstemci> istemci, IstekAnahtari anahtar) {
+    anahtar_ = anahtar;
+    try {
+      yanit_ = std::async(std::launch::async, [istemci = std::move(istemci), a = std::move(anahtar)] {
+        return senk_istek(*istemci, a.base, a.anahtar, "GET", a.yol);
+      });
+    } catch (const std::system_error&) {
+      yanit_ = {};  // no thread: the loop sends the request itself
+    }
+  }
+
+  SenkSonucu al(const HttpIstemci& istemci, const IstekAnahtari& anahtar) {
+    if (yanit_.valid()) {
+      SenkSonucu hazir = yanit_.get();
+      if (anahtar == anahtar_) return hazir;
+    }
+    return senk_istek(istemci, anahtar.base, anahtar.anahtar, "GET", anahtar.yol);
+  }
+
+ private:
+  IstekAnahtari anahtar_;
+  std::future<SenkSonucu> yanit_;  // waited for on destruction
+};
+
+SenkSonuc<SayfaAyarlari> sayfa_ayarlari(SenkBaglami& s) {
+  VtTutucu tutucu = SENK_TRY(senk_vt_al(s));
+  vt::Baglanti& b = **tutucu;
+  SayfaAyarlari a;
+  a.base = ayar_oku(b, "base").value_or("");
+  a.anahtar = ayar_oku(b, "anahtar").value_or("");
+  a.imlec = ondalik_ayar(ayar_oku(b, "imlec"));
+  a.cihaz_id = tamsayi_alani(ayar_json(b, "cihaz"), "id").value_or(0);
+  a.hedef_imlec = ondalik_ayar(ayar_oku(b, "hedef_imlec"));
+  return a;
+}
+
+}  // namespace
+
+SenkSonuc<void> degisiklikleri_al(SenkBaglami& s, bool ilk_mod, CekmeSonucu& toplam) {
+  OnIstek on_istek;
+  YerelKayitlar yereller;
+  for (;;) {
+    const SayfaAyarlari ayar = SENK_TRY(sayfa_ayarlari(s));
+    const IstekAnahtari anahtar{ayar.base, ayar.anahtar, sayfa_yolu(ayar.imlec)};
+    const Sayfa sayfa = sayfa_oku(SENK_TRY(on_istek.al(*s.u.istemci, anahtar)), ayar.imlec);
+    if (sayfa.daha_var && sayfa.imlec <= ayar.imlec) return senk_hatasi(SenkHatasi::red(IMLEC_ILERLEMIYOR));
+
+    // The next page is asked for while this one is written; it is used only
+    // if the next round reads the same cursor and credentials back.
+    if (sayfa.daha_var) on_istek.baslat(s.u.istemci, {ayar.base, ayar.anahtar, sayfa_yolu(sayfa.imlec)});
+    SENK_TRY(sayfayi_yaz(s, sayfa, ayar, ilk_mod, yereller, toplam));
+
+    if (ilk_mod) {
+      json tablolar = json::object();
+      for (const auto& [t, n] : toplam.tablo_sayilari) tablolar[t] = n;
+      (void)olay_yayinla(s.kabuk, olay::ILK_ILERLEME,
+                         {{"imlec", sayfa.imlec},
+                          {"hedef", std::max(ayar.hedef_imlec, sayfa.imlec)},
+                          {"tablolar", std::move(tablolar)},
+                          {"bitti", !sayfa.daha_var}});
+    }
+    if (!sayfa.daha_var) return {};
+  }
+}
+
+SenkSonuc<void> sunucu_sifirlandi(SenkBaglami& s) {
+  VtTutucu tutucu = SENK_TRY(senk_vt_al(s));
+  vt::Baglanti& b = **tutucu;
+  {
+    vt::Deyim d = VT_TRY(b.hazirla(SUNUCU_KAYITLARINI_SIL));
+    VT_TRY(d.calistir());
+  }
+  VT_TRY(ayar_yaz(b, "imlec", "0"));
+  gunluk_yaz(b, GUNLUK_ALINDI, SIFIRLANDI_METNI);
+  return {};
+}
+
+SenkSonuc<void> yerel_kayitlari_yenile(SenkBaglami& s) {
+  VtTutucu tutucu = SENK_TRY(senk_vt_al(s));
+  vt::Baglanti& b = **tutucu;
+  auto anahtarlar = [&]() -> Sonuc<std::vector<std::pair<std::string, std::string>>> {
+    std::vector<std::pair<std::string, std::string>> l;
+    vt::Deyim d = TRY(b.hazirla(YEREL_ANAHTARLAR));
+    while (TRY(d.adim())) {
+      auto t = TRY(d.metin(0));
+      auto u = TRY(d.metin(1));
+      if (t && u) l.emplace_back(std::move(*t), std::move(*u));
+    }
+    return l;
+  }();
+  if (!anahtarlar) return {};
+  auto islem = vt::Islem::baslat(b);
+  if (!islem) return {};
+  for (const auto& [t, u] : *anahtarlar)
+    if (!kayit_yenile(b, t, u)) break;
+  (void)islem->onayla();
+  return {};
+}
+
+std::string kaynak_etiketi(const std::string& kaynak) {
+  if (kaynak == "masaustu") return "diğer bilgisayar";
+  if (kaynak == "mobil") return "mobil uygulama";
+  if (kaynak == "web") return "web panel";
+  return "sunucu";
+}
+
+std::optional<std::string> alindi_metni(const std::map<std::string, int64_t>& kaynaklar) {
+  int64_t toplam = 0;
+  std::string ogeler;
+  for (const auto& [k, n] : kaynaklar) {
+    if (n <= 0) continue;
+    toplam += n;
+    if (!ogeler.empty()) ogeler += ", ";
+    ogeler += std::to_string(n) + " · " + kaynak_etiketi(k);
+  }
+  if (toplam <= 0) return std::nullopt;
+  return std::to_string(toplam) + " değişiklik alındı (" + ogeler + ")";
+}
+
+}  // namespace dokvara::senk

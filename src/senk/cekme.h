@@ -1,0 +1,76 @@
+// The pull: the server's numbered change log read from the local cursor
+// onwards, a page of at most 1000 changes at a time, each page written into
+// the record store in one transaction (server copy and view, pending local
+// edits laid over again, records deleted on the server removed with their
+// pending edits refused, change-feed entries), then the cursor advanced.
+// Also the reaction to a replaced server data set (sunucu_sifirlandi) and
+// the "Alındı" journal line of a cycle's pull.
+//
+//   page: read settings -> request (no lock) -> transaction: changes in order
+//         -> commit -> cursor (and `son_eslesme` at the end of the log)
+//         -> more? next page : done
+//
+// A page that fails leaves the store and the cursor as they were; pages
+// committed before it stay. A reply that says more follows but does not move
+// the cursor forward ends the pull with IMLEC_ILERLEMIYOR, so a faulty server
+// cannot keep the sync lock forever.
+//
+// Thread-safety: runs inside a sync cycle or the first download, under
+// Uygulama::senk_kilidi. Uygulama::vt is taken per page, briefly for the
+// settings and then for the transaction and the cursor; never during the
+// request.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "senk/baglam.h"
+#include "senk/senk_istek.h"
+
+namespace dokvara::senk {
+
+inline constexpr int64_t SAYFA_BOYU = 1000;
+
+inline constexpr const char* IMLEC_ILERLEMIYOR =
+    "Sunucudan değişiklikler alınamadı: değişiklik listesi ilerlemiyor.";
+inline constexpr const char* SIFIRLANDI_METNI =
+    "Sunucu verisi yenilenmiş · tüm kayıtlar yeniden indiriliyor";
+
+// What the committed pages of a pull gave.
+struct CekmeSonucu {
+  // The server tables named by the pages' change records.
+  std::set<std::string> tablolar;
+  // Changes per source word `k`, this computer's own left out.
+  std::map<std::string, int64_t> kaynaklar;
+  // Change records per table over every page, own ones included.
+  std::map<std::string, int64_t> tablo_sayilari;
+};
+
+// Pulls until the server says nothing more follows. `ilk_mod`: the first
+// download's mode (an `ilk-ilerleme` event per committed page, no change-
+// feed entries, no rebuild of local-only records that mention an upserted
+// record). `toplam` gathers what each committed page gave, also when a later
+// page fails.
+[[nodiscard]] SenkSonuc<void> degisiklikleri_al(SenkBaglami& s, bool ilk_mod, CekmeSonucu& toplam);
+
+// The server's data set was replaced: drops every record that came from the
+// server (local-only records and the outbox stay), sets the cursor to 0 and
+// journals it. A failing deletion or cursor write is returned as Red.
+[[nodiscard]] SenkSonuc<void> sunucu_sifirlandi(SenkBaglami& s);
+
+// Rebuilds every local-only record, stopping quietly at the first failure
+// (after a re-download, so that their references pick up the new server ids).
+[[nodiscard]] SenkSonuc<void> yerel_kayitlari_yenile(SenkBaglami& s);
+
+// The "Alındı" text for the per-source counts: total + " değişiklik alındı ("
+// + items joined ", " + ")", an item being count + " · " + the source's label,
+// in the order of the source words. Nothing when the total is 0.
+std::optional<std::string> alindi_metni(const std::map<std::string, int64_t>& kaynaklar);
+
+// The label of a source word in the "Alındı" line.
+std::string kaynak_etiketi(const std::string& kaynak);
+
+}  // namespace dokvara::senk

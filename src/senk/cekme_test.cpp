@@ -1,0 +1,308 @@
+// The pull against the fake marina over real HTTPS into a real encrypted
+// store: paging by cursor, deletions and the pending edits they refuse, own
+// changes and sources, local-only records, the first download's progress,
+// and the pull's failures.
+#include "senk/cekme.h"
+
+#include <gtest/gtest.h>
+
+#include "lib/giden.h"
+#include "lib/gunluk.h"
+#include "lib/olay.h"
+#include "senk/senk_test_ortak.h"
+
+namespace dokvara::senk {
+namespace {
+
+using deneme::SenkOrtami;
+using nlohmann::json;
+using test::SahteYanit;
+
+constexpr const char* CEKME_YOLU = "/api/sync/degisiklikler";
+
+SahteYanit sayfa(json degisiklikler, std::optional<int64_t> imlec, bool daha_var) {
+  json g = {{"degisiklikler", std::move(degisiklikler)}, {"daha_var", daha_var}};
+  if (imlec) g["imlec"] = *imlec;
+  return SahteYanit::json_ile(200, g);
+}
+
+json upsert(std::string t, int64_t id, std::string u, json v, std::string k = "web") {
+  v["uuid"] = u;
+  v["id"] = id;
+  return {{"t", t}, {"id", id}, {"i", "U"}, {"u", u}, {"v", v}, {"k", k}};
+}
+
+class CekmeTest : public ::testing::Test {
+ protected:
+  SenkSonuc<void> cek(bool ilk_mod = false) {
+    SenkBaglami s = o_.baglam();
+    sonuc_ = {};
+    return degisiklikleri_al(s, ilk_mod, sonuc_);
+  }
+  int64_t sayi(const std::string& sql) { return o_.vt.sayi(sql); }
+
+  SenkOrtami o_;
+  CekmeSonucu sonuc_;
+};
+
+TEST_F(CekmeTest, PullsTheLogPageByPageThenOnlyWhatChangedSince) {
+  std::vector<std::string> uyeler;
+  for (int i = 0; i < 2100; ++i)
+    uyeler.push_back(o_.marina->kayit_ekle("members", {{"first_name", "Üye " + std::to_string(i)}},
+                                           {"web", {}})["uuid"]);
+  const std::string tekne = o_.marina->kayit_ekle("boats", {{"name", "Mavi"}}, {"mobil", {}})["uuid"];
+
+  ASSERT_TRUE(cek().has_value());
+  EXPECT_EQ(o_.istek_yollari(),
+            (std::vector<std::string>{"degisiklikler?sonra=0&limit=1000", "degisiklikler?sonra=1000&limit=1000",
+                                      "degisiklikler?sonra=2000&limit=1000"}));
+  EXPECT_EQ(sayi("SELECT count(*) FROM kayit WHERE tablo = 'members' AND sunucu IS NOT NULL"), 2100);
+  EXPECT_EQ(o_.ayar_oku("imlec"), "2101");
+  EXPECT_TRUE(o_.ayar_oku("son_eslesme").has_value());
+  EXPECT_EQ(sonuc_.tablolar, (std::set<std::string>{"boats", "members"}));
+  EXPECT_EQ(sonuc_.kaynaklar, (std::map<std::string, int64_t>{{"mobil", 1}, {"web", 2100}}));
+  auto gorunum = o_.vt.gorunum("members", uyeler[5]);
+  ASSERT_TRUE(gorunum.has_value());
+  EXPECT_EQ((*gorunum)["first_name"], "Üye 5");
+  EXPECT_EQ(o_.vt.metin("SELECT sunucu_id FROM kayit WHERE uuid = '" + uyeler[5] + "'"), "6");
+
+  // Deleted and changed on the server since: the next pull asks from the
+  // cursor and finds only that.
+  o_.marina->istekleri_temizle();
+  o_.marina->veri([&](test::MarinaVerisi& v) {
+    v.sil("members", uyeler[0], {"web", {}});
+    v.sil("members", uyeler[1], {"web", {}});
+    v.guncelle("boats", tekne, {{"name", "Lacivert"}}, {"mobil", {}});
+  });
+  ASSERT_TRUE(cek().has_value());
+  EXPECT_EQ(o_.istek_yollari(), (std::vector<std::string>{"degisiklikler?sonra=2101&limit=1000"}));
+  EXPECT_FALSE(o_.vt.gorunum("members", uyeler[0]).has_value());
+  EXPECT_FALSE(o_.vt.gorunum("members", uyeler[1]).has_value());
+  EXPECT_EQ((*o_.vt.gorunum("boats", tekne))["name"], "Lacivert");
+  EXPECT_EQ(o_.ayar_oku("imlec"), "2104");
+  EXPECT_EQ(sonuc_.kaynaklar, (std::map<std::string, int64_t>{{"mobil", 1}, {"web", 2}}));
+  EXPECT_EQ(o_.vt.metin("SELECT islem || ' ' || kaynak || ' ' || uuid FROM akis ORDER BY id DESC LIMIT 1"),
+            "U mobil " + tekne);
+  EXPECT_EQ(o_.vt.metin("SELECT group_concat(islem || ' ' || kaynak, ',') FROM "
+                        "(SELECT islem, kaynak FROM akis ORDER BY id DESC LIMIT 3)"),
+            "U mobil,D web,D web");
+  // The feed keeps its newest entries only.
+  EXPECT_EQ(sayi("SELECT count(*) FROM akis"), AKIS_SINIRI);
+}
+
+TEST_F(CekmeTest, AFailingPageKeepsTheCommittedPagesAndTheirCursor) {
+  o_.marina->yanit_sirala(CEKME_YOLU, sayfa({upsert("members", 1, "u1", {})}, 1000, true));
+  o_.marina->yanit_sirala(CEKME_YOLU, SahteYanit::ham(500, "<html>Hata</html>"));
+  auto r = cek();
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(senk_hata_metni(r.error()), "Sunucu hatası (500).");
+  EXPECT_EQ(o_.ayar_oku("imlec"), "1000");
+  EXPECT_TRUE(o_.vt.gorunum("members", "u1").has_value());
+  EXPECT_FALSE(o_.ayar_oku("son_eslesme").has_value());
+  EXPECT_EQ(sonuc_.tablolar, (std::set<std::string>{"members"}));
+
+  // A statement failing inside a page rolls the whole page back.
+  o_.vt.sql(
+      "CREATE TRIGGER bozuk BEFORE INSERT ON kayit WHEN NEW.uuid = 'bozuk' "
+      "BEGIN SELECT RAISE(ABORT, 'bozuk kayit'); END;");
+  o_.marina->yanit_sirala(CEKME_YOLU, sayfa({upsert("boats", 2, "b2", {}), upsert("boats", 3, "bozuk", {})},
+                                           1200, false));
+  r = cek();
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(senk_hata_metni(r.error()), "bozuk kayit");
+  EXPECT_FALSE(o_.vt.gorunum("boats", "b2").has_value());
+  EXPECT_EQ(o_.ayar_oku("imlec"), "1000");
+  EXPECT_TRUE(sonuc_.tablolar.empty());
+}
+
+TEST_F(CekmeTest, MoreToComeWithACursorThatDoesNotMoveForwardEndsThePull) {
+  struct Durum {
+    const char* ne;
+    std::optional<int64_t> imlec;
+  };
+  for (const Durum& d : {Durum{"the same cursor", 40}, Durum{"no cursor", std::nullopt}, Durum{"behind", 12}}) {
+    o_.ayar("imlec", "40");
+    o_.marina->istekleri_temizle();
+    o_.marina->yanit_sirala(CEKME_YOLU, sayfa({upsert("members", 1, "u1", {})}, d.imlec, true));
+    auto r = cek();
+    ASSERT_FALSE(r.has_value()) << d.ne;
+    EXPECT_EQ(senk_hata_metni(r.error()), IMLEC_ILERLEMIYOR) << d.ne;
+    EXPECT_EQ(o_.marina->istekler().size(), 1u) << d.ne;
+    EXPECT_EQ(o_.ayar_oku("imlec"), "40") << d.ne;
+    EXPECT_FALSE(o_.vt.gorunum("members", "u1").has_value()) << d.ne;
+  }
+  // A last page may go back: the server's word stands.
+  o_.marina->yanit_sirala(CEKME_YOLU, sayfa(json::array(), 7, false));
+  ASSERT_TRUE(cek().has_value());
+  EXPECT_EQ(o_.ayar_oku("imlec"), "7");
+}
+
+TEST_F(CekmeTest, ADeletionRefusesThePendingEditsAndDropsThePendingDeletion) {
+  o_.vt.sunucu_kaydi("members", "u1", 7, R"({"first_name":"Ali"})");
+  const std::string e1 = o_.vt.giden("members", "u1", "guncelle", R"({"phone":"1"})");
+  const std::string e2 = o_.vt.giden("members", "u1", "guncelle", R"({"phone":"2"})");
+  o_.vt.giden("members", "u1", "sil", std::nullopt);
+  const std::string gonderilmis = o_.vt.giden("members", "u1", "guncelle", "{}", "gonderildi");
+  o_.vt.sunucu_kaydi("members", "u2", 8, "{}");
+  o_.vt.sunucu_kaydi("members", "u3", 9, "{}");
+
+  o_.marina->yanit_sirala(
+      CEKME_YOLU, sayfa({{{"t", "members"}, {"id", 7}, {"i", "D"}},              // by server id alone
+                         {{"t", "boats"}, {"id", 99}, {"i", "D"}, {"k", "mobil"}},  // never had it
+                         {{"t", "members"}, {"u", "u2"}, {"i", "u"}},              // any other letter deletes
+                         {{"t", "members"}, {"u", "u3"}, {"id", 9}}},              // so does none
+                        20, false));
+  ASSERT_TRUE(cek().has_value());
+
+  EXPECT_EQ(sayi("SELECT count(*) FROM kayit"), 0);
+  for (const std::string& id : {e1, e2}) {
+    EXPECT_EQ(o_.vt.metin("SELECT durum || '|' || hata FROM giden WHERE id = '" + id + "'"),
+              std::string("reddedildi|") + WEBDE_SILINMIS);
+  }
+  EXPECT_EQ(sayi("SELECT count(*) FROM giden WHERE tur = 'sil'"), 0);
+  EXPECT_EQ(o_.vt.metin("SELECT durum FROM giden WHERE id = '" + gonderilmis + "'"), "gonderildi");
+  EXPECT_EQ(o_.gunluk(), (std::vector<std::string>{
+                             "Reddedildi|2 bekleyen değişiklik uygulanamadı: kayıt web panelinde silinmiş"}));
+  EXPECT_EQ(o_.vt.metin("SELECT group_concat(islem || ' ' || uuid || ' ' || kaynak, ',') FROM akis"),
+            "D u1 web,D u2 web,D u3 web");
+  EXPECT_EQ(sonuc_.kaynaklar, (std::map<std::string, int64_t>{{"mobil", 1}, {"web", 3}}));
+}
+
+TEST_F(CekmeTest, OwnChangesAreAppliedButNeitherFedNorCounted) {
+  const int64_t ben = o_.cihaz.id;
+  json kendi = upsert("members", 1, "u1", {{"a", 1}}, "masaustu");
+  kendi["c"] = ben;
+  json baska = upsert("members", 2, "u2", {}, "masaustu");
+  baska["c"] = ben + 5;
+  json kaynaksiz = upsert("members", 3, "u3", {});
+  kaynaksiz.erase("k");
+  json uuid_v_icinde = upsert("piers", 4, "p4", {});
+  uuid_v_icinde.erase("u");
+  json uuidsiz = {{"t", "meters"}, {"id", 5}, {"i", "U"}, {"v", {{"x", 1}}}};
+  o_.marina->yanit_sirala(CEKME_YOLU, sayfa({kendi, baska, kaynaksiz, upsert("boats", 6, "b6", {}, "ilk"),
+                                             uuid_v_icinde, uuidsiz},
+                                            6, false));
+  ASSERT_TRUE(cek().has_value());
+
+  EXPECT_EQ((*o_.vt.gorunum("members", "u1"))["a"], 1);
+  EXPECT_TRUE(o_.vt.gorunum("piers", "p4").has_value());
+  EXPECT_EQ(sayi("SELECT count(*) FROM kayit WHERE tablo = 'meters'"), 0);
+  EXPECT_EQ(o_.vt.metin("SELECT group_concat(uuid || ' ' || kaynak, ',') FROM akis"),
+            "u2 masaustu,u3 web,p4 web");
+  EXPECT_EQ(sonuc_.kaynaklar, (std::map<std::string, int64_t>{{"ilk", 1}, {"masaustu", 1}, {"web", 2}}));
+  EXPECT_EQ(sonuc_.tablolar, (std::set<std::string>{"boats", "members", "meters", "piers"}));
+  EXPECT_EQ(alindi_metni(sonuc_.kaynaklar), "4 değişiklik alındı (1 · sunucu, 1 · diğer bilgisayar, 2 · web panel)");
+}
+
+TEST_F(CekmeTest, PendingEditsStayLaidOverTheNewServerCopy) {
+  o_.vt.sunucu_kaydi("members", "u1", 7, R"({"first_name":"Ali","phone":"1"})");
+  auto uuid = kayit_islemi_yaz(o_.vt.u, "members", "guncelle", std::string("u1"), {{"phone", "555"}}, "tel");
+  ASSERT_TRUE(uuid.has_value()) << uuid.error();
+
+  o_.marina->yanit_sirala(CEKME_YOLU,
+                          sayfa({upsert("members", 7, "u1", {{"first_name", "Veli"}, {"phone", "2"}})}, 9, false));
+  ASSERT_TRUE(cek().has_value());
+  json g = *o_.vt.gorunum("members", "u1");
+  EXPECT_EQ(g["first_name"], "Veli");
+  EXPECT_EQ(g["phone"], "555");
+  EXPECT_EQ(o_.vt.metin("SELECT durum FROM giden WHERE tablo = 'members'"), "bekliyor");
+  EXPECT_EQ(json::parse(*o_.vt.metin("SELECT sunucu FROM kayit WHERE uuid = 'u1'"))["phone"], "2");
+}
+
+TEST_F(CekmeTest, LocalOnlyRecordsPickUpTheServerIdOfTheRecordTheyReferTo) {
+  for (bool ilk_mod : {false, true}) {
+    SCOPED_TRACE(ilk_mod ? "first download" : "ordinary pull");
+    o_.vt.sql("DELETE FROM kayit; DELETE FROM giden;");
+    auto uye = kayit_islemi_yaz(o_.vt.u, "members", "ekle", std::nullopt, {{"first_name", "Ali"}}, "üye");
+    auto tekne = kayit_islemi_yaz(o_.vt.u, "boats", "ekle", std::nullopt,
+                                  {{"name", "Mavi"}, {"member_id", {{"uuid", *uye}}}}, "tekne");
+    auto baska = kayit_islemi_yaz(o_.vt.u, "boats", "ekle", std::nullopt, {{"name", "Beyaz"}}, "tekne");
+    ASSERT_TRUE(uye && tekne && baska);
+    EXPECT_TRUE((*o_.vt.gorunum("boats", *tekne))["member_id"].is_null());
+    const auto baska_onceki = o_.vt.metin("SELECT veri || degisti FROM kayit WHERE uuid = '" + *baska + "'");
+
+    o_.marina->yanit_sirala(CEKME_YOLU, sayfa({upsert("members", 77, *uye, {{"first_name", "Ali"}})}, 3, false));
+    ASSERT_TRUE(cek(ilk_mod).has_value());
+    json g = *o_.vt.gorunum("boats", *tekne);
+    if (ilk_mod)
+      EXPECT_TRUE(g["member_id"].is_null());
+    else
+      EXPECT_EQ(g["member_id"], 77);
+    EXPECT_EQ(g["_ref"]["member_id"], *uye);
+    EXPECT_EQ(o_.vt.metin("SELECT veri || degisti FROM kayit WHERE uuid = '" + *baska + "'"), baska_onceki);
+  }
+  // After a re-download the rebuild of every local-only record catches up.
+  SenkBaglami s = o_.baglam();
+  ASSERT_TRUE(yerel_kayitlari_yenile(s).has_value());
+  EXPECT_EQ(o_.vt.metin("SELECT json_extract(veri, '$.member_id') FROM kayit WHERE tablo = 'boats' AND "
+                        "json_extract(veri, '$.name') = 'Mavi'"),
+            "77");
+}
+
+TEST_F(CekmeTest, ALocalOnlyRecordMadeBetweenTwoPagesIsFoundByTheNextPage) {
+  auto uye = kayit_islemi_yaz(o_.vt.u, "members", "ekle", std::nullopt, {{"first_name", "Ali"}}, "üye");
+  ASSERT_TRUE(uye.has_value());
+  o_.marina->yanit_sirala(CEKME_YOLU, sayfa({upsert("piers", 1, "p1", {})}, 1, true));
+  o_.marina->yanit_sirala(CEKME_YOLU, sayfa({upsert("members", 77, *uye, {})}, 2, false));
+  // While the first page is written, the user saves a boat for the member
+  // (the request of the second page waits for that save).
+  std::optional<std::string> tekne;
+  o_.marina->yanit_kurali_koy([&](const test::GelenIstek& g) -> std::optional<SahteYanit> {
+    if (g.sorgu.starts_with("sonra=1&"))
+      tekne = *kayit_islemi_yaz(o_.vt.u, "boats", "ekle", std::nullopt,
+                                {{"name", "Mavi"}, {"member_id", {{"uuid", *uye}}}}, "tekne");
+    return std::nullopt;
+  });
+  ASSERT_TRUE(cek().has_value());
+  ASSERT_TRUE(tekne.has_value());
+  EXPECT_EQ((*o_.vt.gorunum("boats", *tekne))["member_id"], 77);
+}
+
+TEST_F(CekmeTest, TheFirstDownloadReportsProgressAndWritesNoFeed) {
+  o_.ayar("hedef_imlec", "900");
+  json kendi = upsert("members", 3, "u3", {}, "masaustu");
+  kendi["c"] = o_.cihaz.id;
+  o_.marina->yanit_sirala(CEKME_YOLU,
+                          sayfa({upsert("members", 1, "u1", {}), upsert("members", 2, "u2", {}), kendi}, 1000, true));
+  o_.marina->yanit_sirala(CEKME_YOLU, sayfa({upsert("boats", 4, "b4", {}, "mobil")}, 1500, false));
+  ASSERT_TRUE(cek(true).has_value());
+
+  EXPECT_EQ(o_.kabuk.olay_yukleri(olay::ILK_ILERLEME),
+            (std::vector<json>{
+                {{"imlec", 1000}, {"hedef", 1000}, {"tablolar", {{"members", 3}}}, {"bitti", false}},
+                {{"imlec", 1500}, {"hedef", 1500}, {"tablolar", {{"boats", 1}, {"members", 3}}}, {"bitti", true}}}));
+  EXPECT_EQ(sayi("SELECT count(*) FROM akis"), 0);
+  EXPECT_EQ(sonuc_.kaynaklar, (std::map<std::string, int64_t>{{"mobil", 1}, {"web", 2}}));
+
+  // The ordinary pull sends no progress; an empty last page still completes.
+  o_.marina->yanit_sirala(CEKME_YOLU, sayfa(json::array(), 1500, false));
+  o_.ayar("son_eslesme", "eski");
+  ASSERT_TRUE(cek().has_value());
+  EXPECT_EQ(o_.kabuk.olay_yukleri(olay::ILK_ILERLEME).size(), 2u);
+  EXPECT_NE(o_.ayar_oku("son_eslesme"), "eski");
+}
+
+TEST_F(CekmeTest, AReplacedServerDataSetDropsOnlyTheServerCopy) {
+  o_.vt.sunucu_kaydi("members", "u1", 1, "{}");
+  auto yerel = kayit_islemi_yaz(o_.vt.u, "members", "ekle", std::nullopt, {{"first_name", "Yeni"}}, "üye");
+  ASSERT_TRUE(yerel.has_value());
+  o_.ayar("imlec", "500");
+  SenkBaglami s = o_.baglam();
+  ASSERT_TRUE(sunucu_sifirlandi(s).has_value());
+  EXPECT_FALSE(o_.vt.gorunum("members", "u1").has_value());
+  EXPECT_TRUE(o_.vt.gorunum("members", *yerel).has_value());
+  EXPECT_EQ(sayi("SELECT count(*) FROM giden"), 1);
+  EXPECT_EQ(o_.ayar_oku("imlec"), "0");
+  EXPECT_EQ(o_.gunluk(), (std::vector<std::string>{std::string("Alındı|") + SIFIRLANDI_METNI}));
+}
+
+TEST(AlindiMetni, CountsBySourceWordInItsOrder) {
+  using K = std::map<std::string, int64_t>;
+  EXPECT_EQ(alindi_metni(K{{"web", 3}, {"mobil", 2}}), "5 değişiklik alındı (2 · mobil uygulama, 3 · web panel)");
+  EXPECT_EQ(alindi_metni(K{{"masaustu", 1}}), "1 değişiklik alındı (1 · diğer bilgisayar)");
+  EXPECT_EQ(alindi_metni(K{{"ilk", 1}, {"zz", 2}}), "3 değişiklik alındı (1 · sunucu, 2 · sunucu)");
+  EXPECT_EQ(alindi_metni(K{}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace dokvara::senk

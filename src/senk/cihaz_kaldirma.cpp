@@ -1,0 +1,39 @@
+#include "senk/cihaz_kaldirma.h"
+
+#include <optional>
+#include <string>
+
+#include "lib/ayar.h"
+#include "lib/olay.h"
+#include "senk/karsilama.h"
+#include "senk/senk_istek.h"
+#include "senk/yerel_silme.h"
+
+namespace dokvara::senk {
+
+Sonuc<void> cihazi_kaldir(platform::Kabuk& kabuk, Uygulama& u) {
+  std::optional<std::string> base, anahtar;
+  {
+    VtTutucu t = TRY(vt_al(u));
+    base = ayar_oku(**t, "base");
+    anahtar = ayar_oku(**t, "anahtar");
+  }
+  // The server forgets the device if it hears of it; whatever it answers,
+  // or when it cannot be reached, the local data goes all the same.
+  if (base && anahtar) (void)senk_istek(*u.istemci, *base, *anahtar, "POST", "/api/sync/cikis");
+  yerel_verileri_sil(u);
+  durum_yayinla(kabuk, u);
+  return {};
+}
+
+CagriSonucu cihazi_kaldir_govdesi(KomutOrtami& o) {
+  TRY(cihazi_kaldir(o.kabuk, o.uygulama));
+  return nlohmann::json{{"ok", true}};
+}
+
+void kaldirma_komutlarini_ata() {
+  govde_ata("cihazi_kaldir", cihazi_kaldir_govdesi);
+  govde_ata("karsilama", karsilama_govdesi);
+}
+
+}  // namespace dokvara::senk

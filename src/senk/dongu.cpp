@@ -1,0 +1,72 @@
+#include "senk/dongu.h"
+
+#include <exception>
+#include <optional>
+#include <thread>
+
+#include "lib/ayar.h"
+#include "lib/durum.h"
+#include "lib/saat.h"
+#include "lib/yedek.h"
+#include "senk/esitleme.h"
+
+namespace dokvara::senk {
+
+namespace {
+
+class GercekSaat final : public DonguSaati {
+ public:
+  An simdi() override { return std::chrono::steady_clock::now(); }
+  void uyu(std::chrono::milliseconds sure) override { std::this_thread::sleep_for(sure); }
+  bool bekle(Uyandirma& uyandirma, std::chrono::milliseconds sure) override { return uyandirma.bekle(sure); }
+};
+
+}  // namespace
+
+DonguSaati& gercek_dongu_saati() {
+  static GercekSaat saat;
+  return saat;
+}
+
+void gunluk_yedek_denetle(Uygulama& u) {
+  const std::string bugun = yerel_bugun();
+  bool gerekli = false;
+  {
+    auto tutucu = vt_al(u);
+    if (!tutucu) return;
+    vt::Baglanti& b = ***tutucu;
+    gerekli = ayar_oku(b, "ilk_tamam").has_value() && ayar_oku(b, "son_yedek_gun") != bugun;
+  }
+  if (gerekli) (void)yedek_olustur(u, YEDEK_GUNLUK);
+}
+
+void arka_plan_dongusu(platform::Kabuk& kabuk, Uygulama& u, DonguSaati& saat, std::stop_token dur) {
+  saat.uyu(ILK_BEKLEME);
+  // No check yet: the first one is due at once.
+  std::optional<DonguSaati::An> son_denetim;
+  while (!dur.stop_requested()) {
+    try {
+      const bool vakti = !son_denetim || saat.simdi() - *son_denetim > YEDEK_DENETIM_ARALIGI;
+      if (vakti && etkin_mi(u)) {
+        son_denetim = saat.simdi();
+        gunluk_yedek_denetle(u);
+      }
+      esitleme_turu(kabuk, u, false);
+    } catch (const std::exception&) {
+      // A pass that failed by an exception (out of memory) is a failed pass;
+      // the loop goes on.
+    }
+    const bool uyandi = saat.bekle(u.uyandirma, u.cevrimici.load() ? CEVRIMICI_BEKLEME : CEVRIMDISI_BEKLEME);
+    if (uyandi && !dur.stop_requested()) saat.uyu(UYANMA_EKI);
+  }
+}
+
+void arka_plan_baslat(platform::Kabuk& kabuk, Uygulama& u) {
+  try {
+    std::thread([&kabuk, &u] { arka_plan_dongusu(kabuk, u, gercek_dongu_saati()); }).detach();
+  } catch (const std::system_error& e) {
+    son_hata_yaz(u, e.what());
+  }
+}
+
+}  // namespace dokvara::senk

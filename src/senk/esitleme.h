@@ -1,0 +1,58 @@
+// The sync cycle: one complete exchange with the marina server, one at a
+// time. esitleme_turu coordinates (the lock, the flags, the events, the
+// connection journal, the wipe on withdrawal); esitle_calis runs the stages
+// in order, the first failing stage ending the cycle:
+//
+//   preparation -> heartbeat -> push -> uploads -> pull -> settings (when
+//   asked for, or 601 s after the last refresh) -> success
+//
+// Flags and events of a cycle (`cevrimici` before the cycle decides the
+// connection lines):
+//
+//   not enrolled / locked / no database / no first download -> nothing
+//   start      esitleniyor = true, "durum"
+//   success    cevrimici = true, son_hata cleared, "Bağlantı" line when it was
+//              offline, "veri" with the changed tables (when any)
+//   BaglantiYok cevrimici = false, "Çevrimdışı" line when it was online,
+//              son_hata = the no-connection text
+//   Red        son_hata = its text (cevrimici kept)
+//   Iptal      cevrimici = false, local data wiped, "cihaz-iptal"
+//   data wiped meanwhile: the cycle stops writing; flags and son_hata kept
+//   end        esitleniyor = false, "durum"; then the lock is released
+//
+// A failed cycle whose stages had already committed changes still sends
+// "veri" for those tables, so the page does not keep showing rows the store
+// no longer has.
+//
+// Thread-safety: esitleme_turu blocks (the sync lock, the network) and must
+// never run on the main thread. Uygulama::senk_kilidi is held from the start
+// of a cycle to its end; Uygulama::vt only per step, never during a request.
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "lib/uygulama.h"
+#include "platform/kabuk.h"
+#include "senk/baglam.h"
+#include "senk/senk_istek.h"
+
+namespace dokvara::senk {
+
+inline constexpr const char* BAGLANTI_GELDI = "Bağlantı geri geldi · eşitlendi";
+inline constexpr const char* BAGLANTI_KESILDI = "Bağlantı kesildi · değişiklikler bu bilgisayarda kuyruğa alınıyor";
+// Seconds after which a cycle refreshes the server settings by itself.
+inline constexpr int64_t AYAR_YENILEME_SANIYESI = 601;
+
+// One cycle, waiting for a cycle (or the first download) in progress. `zorla`:
+// the settings refresh runs whatever its age (the command `esitle`).
+void esitleme_turu(platform::Kabuk& kabuk, Uygulama& u, bool zorla);
+
+// The stages. `degisen` receives the changed tables of every stage that
+// committed them, also when a later stage fails.
+[[nodiscard]] SenkSonuc<void> esitle_calis(SenkBaglami& s, bool zorla, std::set<std::string>& degisen);
+
+// Writes the "Çevrimdışı" line; failures are ignored.
+void cevrimdisi_yaz(SenkBaglami& s);
+
+}  // namespace dokvara::senk

@@ -1,0 +1,453 @@
+// The sync cycle against the fake marina over real HTTPS and a real
+// encrypted store: the push's batches and results, its all-or-nothing
+// recording, resending after a lost answer, the withdrawal wipe, the flags,
+// journal lines and events, the heartbeat, a replaced server data set, the
+// settings refresh's age, and a wipe while a cycle runs.
+#include "senk/esitleme.h"
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "lib/durum.h"
+#include "lib/giden.h"
+#include "lib/olay.h"
+#include "senk/cekme.h"
+#include "senk/gonderim.h"
+#include "senk/senk_test_ortak.h"
+#include "senk/yerel_silme.h"
+
+namespace dokvara::senk {
+namespace {
+
+using namespace std::chrono_literals;
+using deneme::SabitSaat;
+using deneme::SenkOrtami;
+using nlohmann::json;
+using test::SahteYanit;
+using Satirlar = std::vector<std::string>;
+
+constexpr const char* NABIZ = "/api/sync/nabiz";
+constexpr const char* GONDER = "/api/sync/gonder";
+constexpr const char* KOMUT = "/api/sync/komut";
+constexpr const char* CEKME = "/api/sync/degisiklikler";
+constexpr const char* AYARLAR = "/api/sync/ayarlar";
+
+const std::string BAGLANTI_SATIRI = std::string("Bağlantı|") + BAGLANTI_GELDI;
+const std::string CEVRIMDISI_SATIRI = std::string("Çevrimdışı|") + BAGLANTI_KESILDI;
+
+class EsitlemeTest : public ::testing::Test {
+ protected:
+  void tur(bool zorla = false) { esitleme_turu(o_.kabuk, o_.vt.u, zorla); }
+
+  // The operation id of the newest outbox row of a record.
+  std::string islem_id(const std::string& uuid) {
+    return *o_.vt.metin("SELECT id FROM giden WHERE uuid = '" + uuid + "' ORDER BY sira DESC LIMIT 1");
+  }
+  std::string durum_of(const std::string& id) {
+    return o_.vt.metin("SELECT durum || '|' || coalesce(hata, '') FROM giden WHERE id = '" + id + "'").value_or("-");
+  }
+  std::string ekle(const std::string& tablo, const json& alanlar, const std::string& ozet) {
+    auto uuid = kayit_islemi_yaz(o_.vt.u, tablo, "ekle", std::nullopt, alanlar, ozet);
+    if (!uuid) throw std::runtime_error(uuid.error());
+    return *uuid;
+  }
+  // The ids of the operations a push request carried.
+  static std::vector<std::string> gonderilen_idler(const test::GelenIstek& i) {
+    std::vector<std::string> idler;
+    json g = i.json_govde();
+    for (const json& islem : g.contains("islemler") ? g["islemler"] : g["komutlar"]) idler.push_back(islem["id"]);
+    return idler;
+  }
+
+  SenkOrtami o_{1500ms};
+};
+
+TEST_F(EsitlemeTest, BatchesKeepOneKindAndTheQueueOrder) {
+  o_.vt.sunucu_kaydi("members", "m1", 1, R"({"phone":"1"})");
+  const std::string a = o_.vt.giden("members", "a", "ekle", R"({"first_name":"A"})");
+  const std::string b = o_.vt.giden("tahsilat", "b", "komut", R"({"tutar":"100"})");
+  const std::string c = o_.vt.giden("members", "m1", "guncelle", R"({"phone":"2"})");
+  o_.vt.sql("UPDATE giden SET onceki = '{\"phone\":\"1\"}' WHERE id = '" + c + "'");
+  const std::string d = o_.vt.giden("members", "d", "ekle", "bozuk json");
+  o_.marina->islem_karari_koy([](std::string_view, const json&) { return json{{"durum", "uygulandi"}}; });
+  tur();
+
+  EXPECT_EQ(o_.istek_yollari(), (Satirlar{"nabiz", "gonder", "komut", "gonder", "degisiklikler?sonra=0&limit=1000"}));
+  auto gonder = o_.marina->istekler(GONDER);
+  auto komut = o_.marina->istekler(KOMUT);
+  ASSERT_EQ(gonder.size(), 2u);
+  ASSERT_EQ(komut.size(), 1u);
+  EXPECT_EQ(gonderilen_idler(gonder[0]), (Satirlar{a}));
+  EXPECT_EQ(gonderilen_idler(komut[0]), (Satirlar{b}));
+  EXPECT_EQ(gonderilen_idler(gonder[1]), (Satirlar{c, d}));
+  EXPECT_EQ(o_.marina->istekler(NABIZ).at(0).govde, R"({"bekleyen":4})");
+  EXPECT_EQ(gonder[0].govde, R"({"bekleyen":3,"islemler":[{"alanlar":{"first_name":"A"},"id":")" + a +
+                                 R"(","onceki":null,"tablo":"members","tur":"ekle","uuid":"a","zaman":"z"}]})");
+  EXPECT_EQ(komut[0].govde,
+            R"({"bekleyen":2,"komutlar":[{"id":")" + b + R"(","komut":"tahsilat","veri":{"tutar":"100"},"zaman":"z"}]})");
+  json ikinci = gonder[1].json_govde();
+  EXPECT_EQ(ikinci["bekleyen"], 0);
+  EXPECT_EQ(ikinci["islemler"][0]["onceki"], json({{"phone", "1"}}));
+  EXPECT_TRUE(ikinci["islemler"][1]["alanlar"].is_null());
+  for (const std::string& id : {a, b, c, d}) EXPECT_EQ(durum_of(id), "gonderildi|") << id;
+}
+
+TEST_F(EsitlemeTest, AtMostTenBatchesOfAHundredPerCycle) {
+  for (int i = 0; i < 250; ++i) o_.vt.giden("members", "u" + std::to_string(i), "ekle", "{}");
+  tur();
+  auto gonder = o_.marina->istekler(GONDER);
+  ASSERT_EQ(gonder.size(), 3u);
+  std::vector<std::pair<std::size_t, int>> partiler;
+  for (const auto& g : gonder) partiler.emplace_back(g.json_govde()["islemler"].size(), g.json_govde()["bekleyen"]);
+  EXPECT_EQ(partiler, (std::vector<std::pair<std::size_t, int>>{{100, 150}, {100, 50}, {50, 0}}));
+  EXPECT_EQ(o_.vt.sayi("SELECT count(*) FROM giden WHERE durum = 'gonderildi'"), 250);
+
+  // A server that never answers an operation gets it in each of the ten
+  // batches, then the cycle goes on to the pull.
+  o_.marina->istekleri_temizle();
+  const std::string sessiz = o_.vt.giden("members", "sessiz", "ekle", "{}");
+  o_.marina->islem_karari_koy([](std::string_view, const json&) { return json(nullptr); });
+  tur();
+  EXPECT_EQ(o_.marina->istekler(GONDER).size(), 10u);
+  EXPECT_EQ(o_.istek_yollari().back(), "degisiklikler?sonra=250&limit=1000");
+  EXPECT_EQ(durum_of(sessiz), "bekliyor|");
+}
+
+TEST_F(EsitlemeTest, EachResultIsRecordedWithItsJournalLine) {
+  const std::string yeni = ekle("members", {{"first_name", "Ali"}}, "Yeni üye · Ali");
+  o_.vt.ekle_kayit("members", "zaten", 5, std::nullopt, R"({"uuid":"zaten"})");
+  const std::string zaten = o_.vt.giden("members", "zaten", "ekle", "{}");
+  o_.vt.sunucu_kaydi("members", "u2", 2, R"({"phone":"1"})");
+  const std::string cakisan = o_.vt.giden("members", "u2", "guncelle", R"({"phone":"2"})");
+  o_.vt.sunucu_kaydi("members", "u3", 3, R"({"phone":"1"})");
+  ASSERT_TRUE(kayit_islemi_yaz(o_.vt.u, "members", "guncelle", std::string("u3"), {{"phone", "9"}}, "Telefon"));
+  const std::string reddedilen = islem_id("u3");
+  const std::string tekne = ekle("boats", {{"name", ""}}, "Yeni tekne");
+  const std::string makbuzlu = o_.vt.giden("tahsilat", "k1", "komut", R"({"tutar":"100"})");
+  const std::string ret_komut = o_.vt.giden("borc_ekle", "k2", "komut", "{}");
+
+  const json kayit_sonuclari = {
+      {{"id", islem_id(yeni)}, {"durum", "uygulandi"}, {"sunucu_id", 42}},
+      {{"id", zaten}, {"durum", "uygulandi"}, {"sunucu_id", 43}},
+      {{"id", cakisan},
+       {"durum", "cakisma"},
+       {"cakismalar",
+        {{{"alan", "phone"}, {"cihaz", 5551234}, {"sunucu", nullptr}},
+         {{"alan", "name"}, {"cihaz", "Ali"}, {"sunucu", {{"a", 1}}}, {"kazanan", "sunucu"}}}}},
+      {{"id", reddedilen}, {"durum", "reddedildi"}},
+      {{"id", islem_id(tekne)}, {"hata", "Tekne adı boş."}},
+      {{"id", "bilinmeyen"}, {"durum", "uygulandi"}},
+      {{"id", 7}, {"durum", "uygulandi"}}};
+  const json komut_sonuclari = {
+      {{"id", makbuzlu}, {"durum", "uygulandi"}, {"makbuzlar", {{{"no", "A1"}}, {{"no", "A2"}}, {{"x", 1}}}}},
+      {{"id", ret_komut}, {"durum", "cakisma"}}};
+  o_.marina->yanit_sirala(GONDER, SahteYanit::json_ile(200, {{"sonuclar", kayit_sonuclari}}));
+  o_.marina->yanit_sirala(KOMUT, SahteYanit::json_ile(200, {{"sonuclar", komut_sonuclari}}));
+  tur();
+
+  EXPECT_EQ(durum_of(islem_id(yeni)), "gonderildi|");
+  EXPECT_EQ(o_.vt.metin("SELECT sunucu_id FROM kayit WHERE uuid = '" + yeni + "'"), "42");
+  EXPECT_EQ(o_.vt.metin("SELECT sunucu_id FROM kayit WHERE uuid = 'zaten'"), "5");
+  EXPECT_EQ(durum_of(cakisan), "gonderildi|");
+  EXPECT_EQ(o_.vt.metin("SELECT group_concat(alan || '=' || coalesce(cihaz_degeri, 'NULL') || '/' || "
+                        "coalesce(sunucu_degeri, 'NULL') || '/' || kazanan || '/' || ozet || '/' || cozuldu, ';') "
+                        "FROM cakisma WHERE uuid = 'u2'"),
+            "phone=5551234/NULL/cihaz/members/0;name=Ali/{\"a\":1}/sunucu/members/0");
+  EXPECT_EQ(durum_of(reddedilen), std::string("reddedildi|") + SUNUCU_KABUL_ETMEDI);
+  EXPECT_EQ((*o_.vt.gorunum("members", "u3"))["phone"], "1");
+  EXPECT_EQ(durum_of(islem_id(tekne)), "reddedildi|Tekne adı boş.");
+  EXPECT_FALSE(o_.vt.gorunum("boats", tekne).has_value());
+  EXPECT_EQ(durum_of(makbuzlu), "gonderildi|");
+  EXPECT_EQ(json::parse(*o_.vt.metin("SELECT sonuc FROM giden WHERE id = '" + makbuzlu + "'")),
+            komut_sonuclari[0]);
+  EXPECT_EQ(durum_of(ret_komut), std::string("reddedildi|") + SUNUCU_KABUL_ETMEDI);
+  EXPECT_EQ(json::parse(*o_.vt.metin("SELECT sonuc FROM giden WHERE id = '" + ret_komut + "'")),
+            komut_sonuclari[1]);
+  EXPECT_TRUE(o_.vt.metin("SELECT gonderim FROM giden WHERE id = '" + ret_komut + "'").has_value());
+
+  EXPECT_EQ(o_.gunluk(), (Satirlar{
+                             "Gönderildi|Yeni üye · Ali",
+                             "Gönderildi|members",
+                             "Gönderildi|members",
+                             std::string("Çakışma|members") + CAKISMA_EKI,
+                             std::string("Reddedildi|Telefon · ") + SUNUCU_KABUL_ETMEDI,
+                             "Reddedildi|Yeni tekne · Tekne adı boş.",
+                             "Gönderildi|tahsilat · makbuz A1, A2",
+                             std::string("Reddedildi|borc_ekle · ") + SUNUCU_KABUL_ETMEDI,
+                             BAGLANTI_SATIRI,
+                         }));
+  EXPECT_EQ(o_.kabuk.olay_yukleri(olay::VERI), (std::vector<json>{{{"tablolar", {"boats", "members"}}}}));
+}
+
+TEST_F(EsitlemeTest, ABatchWhoseRecordingFailsIsRolledBackWholeAndSentAgain) {
+  o_.vt.sunucu_kaydi("members", "u1", 1, "{}");
+  const std::string ilk = o_.vt.giden("members", "u1", "guncelle", R"({"phone":"2"})");
+  const std::string ikinci = o_.vt.giden("members", "u1", "guncelle", R"({"phone":"3"})");
+  const json yanit = {{"sonuclar",
+                       {{{"id", ilk}, {"durum", "uygulandi"}},
+                        {{"id", ikinci}, {"durum", "cakisma"}, {"cakismalar", {{{"alan", "phone"}}}}}}}};
+  o_.marina->yanit_sirala(GONDER, SahteYanit::json_ile(200, yanit), 2);
+  o_.vt.sql("CREATE TRIGGER bozuk BEFORE INSERT ON cakisma BEGIN SELECT RAISE(ABORT, 'çakışma yazılamadı'); END;");
+  tur();
+
+  EXPECT_EQ(son_hata_oku(o_.vt.u), "çakışma yazılamadı");
+  EXPECT_EQ(durum_of(ilk), "bekliyor|");
+  EXPECT_EQ(durum_of(ikinci), "bekliyor|");
+  EXPECT_TRUE(o_.gunluk().empty());
+  EXPECT_EQ(o_.istek_yollari(), (Satirlar{"nabiz", "gonder"}));
+  EXPECT_EQ(o_.olay_adlari(), (Satirlar{"durum", "durum"}));
+
+  o_.vt.sql("DROP TRIGGER bozuk");
+  tur();
+  auto gonder = o_.marina->istekler(GONDER);
+  ASSERT_EQ(gonder.size(), 2u);
+  EXPECT_EQ(gonderilen_idler(gonder[1]), gonderilen_idler(gonder[0]));
+  EXPECT_EQ(durum_of(ilk), "gonderildi|");
+  EXPECT_EQ(durum_of(ikinci), "gonderildi|");
+  EXPECT_EQ(o_.vt.sayi("SELECT count(*) FROM cakisma"), 1);
+  EXPECT_EQ(son_hata_oku(o_.vt.u), std::nullopt);
+}
+
+TEST_F(EsitlemeTest, ALostAnswerResendsTheSameIdsAndTheServerAppliesEachOnce) {
+  std::vector<std::string> uuidler;
+  for (const char* ad : {"Ali", "Ayşe", "Can"}) uuidler.push_back(ekle("members", {{"first_name", ad}}, ad));
+  o_.vt.u.cevrimici.store(true);
+
+  // The server applies the batch, but its answer comes after the client gave
+  // up: no connection, nothing recorded.
+  o_.marina->yanit_sirala(GONDER, SahteYanit::yavas(3000ms));
+  tur();
+  EXPECT_FALSE(o_.vt.u.cevrimici.load());
+  EXPECT_EQ(son_hata_oku(o_.vt.u), BAGLANTI_YOK_METNI);
+  for (const auto& u : uuidler) EXPECT_EQ(durum_of(islem_id(u)), "bekliyor|");
+  EXPECT_EQ(o_.gunluk(), (Satirlar{CEVRIMDISI_SATIRI}));
+
+  // Next cycle: the answer is cut after the server processed it again, so
+  // the same cycle's next batch sends the same ids once more.
+  o_.marina->yanit_sirala(GONDER, SahteYanit::cevabi_kaybet());
+  tur();
+  auto gonder = o_.marina->istekler(GONDER);
+  ASSERT_EQ(gonder.size(), 3u);
+  EXPECT_EQ(gonderilen_idler(gonder[1]), gonderilen_idler(gonder[0]));
+  EXPECT_EQ(gonderilen_idler(gonder[2]), gonderilen_idler(gonder[0]));
+  for (const auto& u : uuidler) EXPECT_EQ(durum_of(islem_id(u)), "gonderildi|");
+  EXPECT_TRUE(o_.vt.u.cevrimici.load());
+
+  const auto gunluk = o_.marina->veri([](test::MarinaVerisi& v) { return v.gunluk(); });
+  for (const auto& u : uuidler) {
+    EXPECT_EQ(std::count_if(gunluk.begin(), gunluk.end(), [&](const test::Degisiklik& d) { return d.u == u; }), 1)
+        << u;
+    // The server's copy, pulled back in the same cycle, is the local copy now.
+    EXPECT_TRUE(o_.vt.metin("SELECT sunucu FROM kayit WHERE uuid = '" + u + "'").has_value());
+  }
+  EXPECT_EQ(o_.gunluk().back(), BAGLANTI_SATIRI);
+}
+
+TEST_F(EsitlemeTest, AWithdrawalInAnyStageWipesTheLocalData) {
+  struct Durum {
+    const char* ne;
+    std::function<void(SenkOrtami&)> hazirla;
+    bool zorla = false;
+  };
+  const Durum durumlar[] = {
+      {"heartbeat, by kod", [](SenkOrtami& o) { o.marina->cihazi_iptal_et(o.cihaz.id); }},
+      {"heartbeat, by message",
+       [](SenkOrtami& o) { o.marina->cihazi_iptal_et(o.cihaz.id, test::IptalBicimi::kimliksiz); }},
+      {"push",
+       [](SenkOrtami& o) {
+         o.vt.giden("members", "u1", "ekle", "{}");
+         o.marina->yanit_sirala(GONDER, SahteYanit::json_ile(401, {{"kod", "yetkisiz"}}));
+       }},
+      {"pull",
+       [](SenkOrtami& o) {
+         o.marina->yanit_sirala(CEKME, SahteYanit::json_ile(401, {{"message", "Unauthenticated."}}));
+       }},
+      {"settings",
+       [](SenkOrtami& o) { o.marina->yanit_sirala(AYARLAR, SahteYanit::json_ile(401, {{"kod", "cihaz_iptal"}})); },
+       true},
+  };
+  for (const Durum& d : durumlar) {
+    SenkOrtami o(1500ms);
+    o.vt.sunucu_kaydi("members", "m1", 1, "{}");
+    o.vt.u.cevrimici.store(true);
+    son_hata_yaz(o.vt.u, "önceki");
+    d.hazirla(o);
+    esitleme_turu(o.kabuk, o.vt.u, d.zorla);
+
+    EXPECT_EQ(o.olay_adlari(), (Satirlar{"durum", "cihaz-iptal", "durum"})) << d.ne;
+    EXPECT_FALSE(o.vt.u.acik.load()) << d.ne;
+    EXPECT_FALSE(o.vt.u.cevrimici.load()) << d.ne;
+    EXPECT_FALSE(o.vt.u.esitleniyor.load()) << d.ne;
+    EXPECT_FALSE(etkin_mi(o.vt.u)) << d.ne;
+    EXPECT_EQ(o.vt.sayi("SELECT count(*) FROM kayit"), 0) << d.ne;
+    EXPECT_EQ(son_hata_oku(o.vt.u), "önceki") << d.ne;
+    // The closing status already shows the wiped, locked program.
+    json son = json::parse(o.kabuk.olaylar().back().json);
+    EXPECT_EQ(son["etkin"], false) << d.ne;
+    EXPECT_EQ(son["esitleniyor"], false) << d.ne;
+  }
+}
+
+TEST_F(EsitlemeTest, TheFlagsAndConnectionLinesFollowTheOutcome) {
+  son_hata_yaz(o_.vt.u, "eski");
+  std::vector<bool> esitleniyor;
+  o_.marina->yanit_kurali_koy([&](const test::GelenIstek&) -> std::optional<SahteYanit> {
+    esitleniyor.push_back(o_.vt.u.esitleniyor.load());
+    return std::nullopt;
+  });
+  tur();  // the first cycle of a run, nothing to change
+  EXPECT_TRUE(o_.vt.u.cevrimici.load());
+  EXPECT_FALSE(o_.vt.u.esitleniyor.load());
+  EXPECT_EQ(son_hata_oku(o_.vt.u), std::nullopt);
+  EXPECT_EQ(o_.olay_adlari(), (Satirlar{"durum", "durum"}));
+  EXPECT_EQ(json::parse(o_.kabuk.olaylar()[0].json)["esitleniyor"], true);
+  EXPECT_EQ(esitleniyor, (std::vector<bool>{true, true}));
+
+  tur();  // online already: no second line
+  o_.marina->yanit_sirala(NABIZ, SahteYanit::json_ile(503, {{"hata", "Bakımda."}}));
+  tur();  // a refusal keeps the connection state
+  EXPECT_TRUE(o_.vt.u.cevrimici.load());
+  EXPECT_EQ(son_hata_oku(o_.vt.u), "Bakımda.");
+  o_.marina->yanit_sirala(NABIZ, SahteYanit::yavas(3000ms), 2);
+  tur();
+  tur();  // offline twice: one line
+  EXPECT_FALSE(o_.vt.u.cevrimici.load());
+  EXPECT_EQ(son_hata_oku(o_.vt.u), BAGLANTI_YOK_METNI);
+  o_.marina->yanit_sirala(NABIZ, SahteYanit::json_ile(500, {}));
+  tur();  // a refusal while offline keeps it offline
+  EXPECT_FALSE(o_.vt.u.cevrimici.load());
+  EXPECT_EQ(son_hata_oku(o_.vt.u), "Sunucu hatası (500).");
+  tur();
+  EXPECT_EQ(o_.gunluk(), (Satirlar{BAGLANTI_SATIRI, CEVRIMDISI_SATIRI, BAGLANTI_SATIRI}));
+  EXPECT_EQ(o_.kabuk.olay_yukleri(olay::VERI).size(), 0u);
+
+  // Not enrolled, locked or before the first download: no cycle at all.
+  o_.marina->istekleri_temizle();
+  const std::size_t olaylar = o_.kabuk.olaylar().size();
+  o_.vt.u.acik.store(false);
+  tur();
+  o_.vt.u.acik.store(true);
+  o_.vt.sql("DELETE FROM ayar WHERE k = 'ilk_tamam'");
+  tur();
+  o_.vt.sql("INSERT INTO ayar (k, v) VALUES ('ilk_tamam', '1'); DELETE FROM ayar WHERE k = 'anahtar'");
+  tur();
+  EXPECT_TRUE(o_.marina->istekler().empty());
+  EXPECT_EQ(o_.kabuk.olaylar().size(), olaylar);
+}
+
+TEST_F(EsitlemeTest, TheHeartbeatWritesTheSettingsItGives) {
+  struct Durum {
+    json yanit;
+    std::optional<std::string> sinir, silebilir;
+  };
+  const Durum durumlar[] = {
+      {{{"cevrimdisi_sinir_saat", 12}, {"silebilir", false}}, "12", "0"},
+      {{{"cevrimdisi_sinir_saat", 12.5}, {"silebilir", "evet"}}, "12", "0"},
+      {{{"cevrimdisi_sinir_saat", "48"}, {"silebilir", true}}, "12", "1"},
+      {json::array(), "12", "1"},
+  };
+  for (const Durum& d : durumlar) {
+    o_.marina->yanit_sirala(NABIZ, SahteYanit::json_ile(200, d.yanit));
+    tur();
+    EXPECT_EQ(o_.ayar_oku("sinir_saat"), d.sinir) << d.yanit;
+    EXPECT_EQ(o_.ayar_oku("silebilir"), d.silebilir) << d.yanit;
+  }
+}
+
+TEST_F(EsitlemeTest, AReplacedServerDataSetIsDownloadedAgainInTheSameCycle) {
+  std::vector<std::string> sunucudakiler;
+  for (int i = 0; i < 3; ++i)
+    sunucudakiler.push_back(o_.marina->kayit_ekle("members", {{"first_name", std::to_string(i)}})["uuid"]);
+  o_.ayar("imlec", "500");
+  o_.vt.sunucu_kaydi("members", "eski", 9, "{}");
+  // A creation the server leaves unanswered keeps its record local-only.
+  const std::string yerel = ekle("boats", {{"name", "Mavi"}}, "tekne");
+  o_.marina->islem_karari_koy([](std::string_view, const json&) { return json(nullptr); });
+  tur();
+
+  Satirlar yollar = o_.istek_yollari();
+  std::erase(yollar, "gonder");
+  EXPECT_EQ(yollar, (Satirlar{"nabiz", "degisiklikler?sonra=0&limit=1000", "degisiklikler?sonra=3&limit=1000"}));
+  EXPECT_FALSE(o_.vt.gorunum("members", "eski").has_value());
+  for (const auto& u : sunucudakiler) EXPECT_TRUE(o_.vt.gorunum("members", u).has_value());
+  EXPECT_TRUE(o_.vt.gorunum("boats", yerel).has_value());
+  EXPECT_EQ(o_.vt.sayi("SELECT count(*) FROM giden"), 1);
+  EXPECT_EQ(o_.ayar_oku("imlec"), "3");
+  EXPECT_EQ(o_.gunluk(), (Satirlar{std::string("Alındı|") + SIFIRLANDI_METNI, BAGLANTI_SATIRI}));
+  EXPECT_EQ(o_.kabuk.olay_yukleri(olay::ILK_ILERLEME).size(), 1u);
+  EXPECT_EQ(o_.kabuk.olay_yukleri(olay::VERI), (std::vector<json>{{{"tablolar", {"members"}}}}));
+}
+
+TEST_F(EsitlemeTest, TheOrdinaryPullJournalsWhatOthersChanged) {
+  o_.marina->kayit_ekle("members", {}, {"web", {}});
+  o_.marina->kayit_ekle("members", {}, {"mobil", {}});
+  o_.marina->kayit_ekle("boats", {}, {"masaustu", o_.cihaz.id});
+  tur();
+  EXPECT_EQ(o_.gunluk(), (Satirlar{"Alındı|2 değişiklik alındı (1 · mobil uygulama, 1 · web panel)", BAGLANTI_SATIRI}));
+  EXPECT_EQ(o_.kabuk.olay_yukleri(olay::VERI), (std::vector<json>{{{"tablolar", {"boats", "members"}}}}));
+}
+
+TEST_F(EsitlemeTest, TheSettingsAreRefreshedWhenAskedOrOnce601SecondsOld) {
+  const Zaman simdi = Zaman(std::chrono::seconds(1778000000));
+  SabitSaat saat(simdi);
+  SaatDegisimi degisim(saat);
+  struct Durum {
+    int64_t yas;
+    bool zorla;
+    bool istek;
+  };
+  for (const Durum& d : {Durum{600, false, false}, Durum{601, false, true}, Durum{5, true, true}}) {
+    o_.ayar("ayar_zamani", std::to_string(1778000000 - d.yas));
+    o_.marina->istekleri_temizle();
+    tur(d.zorla);
+    EXPECT_EQ(o_.marina->istekler(AYARLAR).size(), d.istek ? 1u : 0u) << d.yas;
+    EXPECT_EQ(o_.ayar_oku("ayar_zamani"), std::to_string(d.istek ? 1778000000 : 1778000000 - d.yas)) << d.yas;
+  }
+}
+
+TEST_F(EsitlemeTest, AFailedCycleStillAnnouncesTheTablesItChanged) {
+  o_.marina->kayit_ekle("members", {}, {"web", {}});
+  o_.marina->yanit_sirala(AYARLAR, SahteYanit::json_ile(500, {}));
+  tur(true);
+  EXPECT_EQ(son_hata_oku(o_.vt.u), "Sunucu hatası (500).");
+  EXPECT_EQ(o_.vt.sayi("SELECT count(*) FROM kayit"), 1);
+  EXPECT_EQ(o_.olay_adlari(), (Satirlar{"durum", "veri", "durum"}));
+  EXPECT_EQ(o_.kabuk.olay_yukleri(olay::VERI), (std::vector<json>{{{"tablolar", {"members"}}}}));
+}
+
+TEST_F(EsitlemeTest, AWipeWhileACycleRunsKeepsTheRemovedMarinaOutOfTheNewDatabase) {
+  for (const char* asama : {NABIZ, CEKME}) {
+    SenkOrtami o(1500ms);
+    o.marina->kayit_ekle("members", {{"first_name", "Ali"}}, {"web", {}});
+    o.vt.giden("members", "u1", "ekle", "{}");
+    // The device is removed (which does not wait for the cycle) while the
+    // request is on the wire.
+    o.marina->yanit_kurali_koy([&](const test::GelenIstek& g) -> std::optional<SahteYanit> {
+      if (g.yol == asama) yerel_verileri_sil(o.vt.u);
+      return std::nullopt;
+    });
+    esitleme_turu(o.kabuk, o.vt.u, false);
+
+    for (const char* tablo : {"ayar", "kayit", "giden", "gunluk", "akis"})
+      EXPECT_EQ(o.vt.sayi(std::string("SELECT count(*) FROM ") + tablo), 0) << asama << " " << tablo;
+    EXPECT_EQ(o.olay_adlari(), (Satirlar{"durum", "durum"})) << asama;
+    EXPECT_EQ(son_hata_oku(o.vt.u), std::nullopt) << asama;
+    EXPECT_FALSE(o.vt.u.esitleniyor.load()) << asama;
+  }
+}
+
+TEST_F(EsitlemeTest, TwoCyclesAskedForAtOnceRunOneAfterTheOther) {
+  o_.marina->yanit_sirala(NABIZ, SahteYanit::yavas(300ms));
+  std::thread birinci([&] { tur(); });
+  while (o_.marina->istekler(NABIZ).empty()) std::this_thread::sleep_for(1ms);
+  std::thread ikinci([&] { tur(); });
+  birinci.join();
+  ikinci.join();
+  EXPECT_EQ(o_.istek_yollari(), (Satirlar{"nabiz", "degisiklikler?sonra=0&limit=1000", "nabiz",
+                                          "degisiklikler?sonra=0&limit=1000"}));
+  EXPECT_EQ(o_.olay_adlari(), (Satirlar{"durum", "durum", "durum", "durum"}));
+}
+
+}  // namespace
+}  // namespace dokvara::senk

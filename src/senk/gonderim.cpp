@@ -1,0 +1,230 @@
+#include "senk/gonderim.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "lib/ayar.h"
+#include "lib/gunluk.h"
+#include "lib/kayit.h"
+
+namespace dokvara::senk {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr std::string_view BEKLEYEN_SAYISI = "SELECT count(*) FROM giden WHERE durum = 'bekliyor'";
+constexpr std::string_view ISLEM_OKU = "SELECT tablo, tur, uuid, ozet FROM giden WHERE id = ?1";
+constexpr std::string_view SUNUCU_ID_YAZ =
+    "UPDATE kayit SET sunucu_id = ?3 WHERE tablo = ?1 AND uuid = ?2 AND sunucu_id IS NULL";
+constexpr std::string_view CAKISMA_EKLE =
+    "INSERT INTO cakisma (zaman, tablo, uuid, alan, cihaz_degeri, sunucu_degeri, kazanan, ozet) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+
+json json_ya_da_null(const std::optional<std::string>& metin) {
+  return json_metni_coz(metin).value_or(json());
+}
+
+bool komut_mu(const GidenIslem& g) { return g.tur == ISLEM_KOMUT; }
+
+// A conflict value as stored: NULL for null or missing, a string as itself,
+// anything else as its compact JSON text.
+std::optional<std::string> deger_metni(const json& nesne, std::string_view alan) {
+  auto it = nesne.find(alan);
+  if (it == nesne.end() || it->is_null()) return std::nullopt;
+  if (it->is_string()) return it->get<std::string>();
+  return json_yaz(*it);
+}
+
+// A batch read from the outbox.
+struct Parti {
+  std::vector<GidenIslem> satirlar;  // the leading run of one kind
+  int64_t bekleyen = 0;              // waiting rows left after this batch
+  std::string base;
+  std::string anahtar;
+};
+
+SenkSonuc<Parti> parti_oku(vt::Baglanti& b) {
+  Parti p;
+  p.satirlar = VT_TRY(gonderilecekler(b));
+  if (!p.satirlar.empty()) {
+    const bool komut = komut_mu(p.satirlar.front());
+    auto son = std::find_if(p.satirlar.begin(), p.satirlar.end(),
+                            [&](const GidenIslem& g) { return komut_mu(g) != komut; });
+    p.satirlar.erase(son, p.satirlar.end());
+  }
+  const int64_t sayi = b.tek_tamsayi(BEKLEYEN_SAYISI).value_or(0);
+  p.bekleyen = std::max<int64_t>(0, sayi - static_cast<int64_t>(p.satirlar.size()));
+  p.base = ayar_oku(b, "base").value_or("");
+  p.anahtar = ayar_oku(b, "anahtar").value_or("");
+  return p;
+}
+
+json istek_govdesi(const Parti& p) {
+  json liste = json::array();
+  const bool komut = komut_mu(p.satirlar.front());
+  for (const GidenIslem& g : p.satirlar) {
+    if (komut)
+      liste.push_back({{"id", g.id}, {"komut", g.tablo}, {"veri", json_ya_da_null(g.alanlar)}, {"zaman", g.zaman}});
+    else
+      liste.push_back(giden_satiri_json(g));
+  }
+  return {{komut ? "komutlar" : "islemler", std::move(liste)}, {"bekleyen", p.bekleyen}};
+}
+
+// The outbox row a result names.
+struct Islem {
+  std::string tablo, tur, uuid;
+  std::string ozet;  // `ozet`, or `tablo` when NULL
+};
+
+Sonuc<std::optional<Islem>> islem_oku(vt::Baglanti& b, const std::string& id) {
+  vt::Deyim d = TRY(b.hazirla(ISLEM_OKU));
+  TRY(d.bagla(1, id));
+  if (!TRY(d.adim())) return std::optional<Islem>();
+  Islem i;
+  i.tablo = TRY(d.metin(0)).value_or("");
+  i.tur = TRY(d.metin(1)).value_or("");
+  i.uuid = TRY(d.metin(2)).value_or("");
+  i.ozet = TRY(d.metin(3)).value_or(i.tablo);
+  return std::optional<Islem>(std::move(i));
+}
+
+Sonuc<void> cakisma_ekle(vt::Baglanti& b, const Islem& i, const std::string& zaman, const json& c) {
+  const json e = c.is_object() ? c : json::object();
+  vt::Deyim d = TRY(b.hazirla(CAKISMA_EKLE));
+  TRY(d.bagla(1, zaman));
+  TRY(d.bagla(2, i.tablo));
+  TRY(d.bagla(3, i.uuid));
+  TRY(d.bagla(4, metin_alani(e, "alan").value_or("")));
+  TRY(d.bagla(5, deger_metni(e, "cihaz")));
+  TRY(d.bagla(6, deger_metni(e, "sunucu")));
+  TRY(d.bagla(7, metin_alani(e, "kazanan").value_or("cihaz")));
+  TRY(d.bagla(8, i.ozet));
+  return d.calistir();
+}
+
+std::string ret_metni(const json& sonuc) {
+  return metin_alani(sonuc, "hata").value_or(SUNUCU_KABUL_ETMEDI);
+}
+
+Sonuc<void> kayit_sonucu_yaz(vt::Baglanti& b, const std::string& id, const Islem& i, const json& sonuc,
+                             const std::string& zaman) {
+  const std::string durum = metin_alani(sonuc, "durum").value_or(GIDEN_REDDEDILDI);
+  if (durum != "uygulandi" && durum != "cakisma") {
+    const std::string metin = ret_metni(sonuc);
+    TRY(reddedildi_yaz(b, id, metin, zaman, std::nullopt));
+    TRY(kayit_yenile(b, i.tablo, i.uuid));
+    gunluk_yaz(b, GUNLUK_REDDEDILDI, i.ozet + " · " + metin);
+    return {};
+  }
+  TRY(gonderildi_yaz(b, id, zaman, std::nullopt));
+  if (auto sid = tamsayi_alani(sonuc, "sunucu_id"); sid && i.tur == ISLEM_EKLE) {
+    auto yaz = [&]() -> Sonuc<void> {
+      vt::Deyim d = TRY(b.hazirla(SUNUCU_ID_YAZ));
+      TRY(d.bagla(1, i.tablo));
+      TRY(d.bagla(2, i.uuid));
+      TRY(d.bagla(3, *sid));
+      return d.calistir();
+    };
+    (void)yaz();
+  }
+  gunluk_yaz(b, GUNLUK_GONDERILDI, i.ozet);
+  if (durum == "cakisma") {
+    auto liste = sonuc.find("cakismalar");
+    if (liste != sonuc.end() && liste->is_array())
+      for (const json& c : *liste) TRY(cakisma_ekle(b, i, zaman, c));
+    gunluk_yaz(b, GUNLUK_CAKISMA, i.ozet + CAKISMA_EKI);
+  }
+  return {};
+}
+
+Sonuc<void> komut_sonucu_yaz(vt::Baglanti& b, const std::string& id, const Islem& i, const json& sonuc,
+                             const std::string& zaman) {
+  if (metin_alani(sonuc, "durum") != std::optional<std::string>("uygulandi")) {
+    const std::string metin = ret_metni(sonuc);
+    TRY(reddedildi_yaz(b, id, metin, zaman, json_yaz(sonuc)));
+    gunluk_yaz(b, GUNLUK_REDDEDILDI, i.ozet + " · " + metin);
+    return {};
+  }
+  TRY(gonderildi_yaz(b, id, zaman, json_yaz(sonuc)));
+  std::string numaralar;
+  if (auto m = sonuc.find("makbuzlar"); m != sonuc.end() && m->is_array()) {
+    for (const json& makbuz : *m) {
+      auto no = metin_alani(makbuz, "no");
+      if (!no) continue;
+      if (!numaralar.empty()) numaralar += ", ";
+      numaralar += *no;
+    }
+  }
+  gunluk_yaz(b, GUNLUK_GONDERILDI, numaralar.empty() ? i.ozet : i.ozet + " · makbuz " + numaralar);
+  return {};
+}
+
+// Steps 5 to 8: the results in one transaction. The tables of the record
+// operations answered go into `tablolar`.
+Sonuc<void> sonuclari_yaz(vt::Baglanti& b, const json& sonuclar, std::set<std::string>& tablolar) {
+  vt::Islem islem = TRY(vt::Islem::baslat(b));
+  for (const json& sonuc : sonuclar) {
+    const std::string id = metin_alani(sonuc, "id").value_or("");
+    std::optional<Islem> i = TRY(islem_oku(b, id));
+    if (!i) continue;
+    const std::string zaman = yerel_simdi();
+    if (i->tur == ISLEM_KOMUT) {
+      TRY(komut_sonucu_yaz(b, id, *i, sonuc, zaman));
+    } else {
+      tablolar.insert(i->tablo);
+      TRY(kayit_sonucu_yaz(b, id, *i, sonuc, zaman));
+    }
+  }
+  (void)gonderilenleri_buda(b);
+  return islem.onayla();
+}
+
+}  // namespace
+
+json giden_satiri_json(const GidenIslem& g) {
+  return {{"alanlar", json_ya_da_null(g.alanlar)},
+          {"id", g.id},
+          {"onceki", json_ya_da_null(g.onceki)},
+          {"tablo", g.tablo},
+          {"tur", g.tur},
+          {"uuid", g.uuid},
+          {"zaman", g.zaman}};
+}
+
+SenkSonuc<void> giden_gonder(SenkBaglami& s, std::set<std::string>& degisen) {
+  for (int n = 0; n < GONDERIM_PARTI_SINIRI; ++n) {
+    // The marks live from the read of the batch until its results are
+    // stored (or it failed), so they are made under the read's hold.
+    std::unique_ptr<GonderimIsareti> isaret;
+    Parti parti;
+    {
+      VtTutucu tutucu = SENK_TRY(senk_vt_al(s));
+      parti = SENK_TRY(parti_oku(**tutucu));
+      if (parti.satirlar.empty()) return {};
+      std::vector<std::string> idler;
+      for (const GidenIslem& g : parti.satirlar) idler.push_back(g.id);
+      isaret = std::make_unique<GonderimIsareti>(std::move(idler));
+    }
+
+    const bool komut = komut_mu(parti.satirlar.front());
+    const json yanit = SENK_TRY(senk_istek(*s.u.istemci, parti.base, parti.anahtar, "POST",
+                                           komut ? "/api/sync/komut" : "/api/sync/gonder", istek_govdesi(parti)));
+    const json* sonuclar = nullptr;
+    if (yanit.is_object())
+      if (auto it = yanit.find("sonuclar"); it != yanit.end() && it->is_array()) sonuclar = &*it;
+    const json bos = json::array();
+
+    std::set<std::string> tablolar;
+    {
+      VtTutucu tutucu = SENK_TRY(senk_vt_al(s));
+      VT_TRY(sonuclari_yaz(**tutucu, sonuclar != nullptr ? *sonuclar : bos, tablolar));
+    }
+    degisen.merge(tablolar);
+  }
+  return {};
+}
+
+}  // namespace dokvara::senk

@@ -1,0 +1,125 @@
+#include "senk/senk_istek.h"
+
+#include <limits>
+
+#include "lib/ayar.h"
+#include "lib/durum.h"
+#include "lib/uygulama.h"
+
+namespace dokvara::senk {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* KIMLIKSIZ = "Unauthenticated.";
+
+std::string sunucu_hatasi(long durum) { return "Sunucu hatası (" + std::to_string(durum) + ")."; }
+
+// A header value that would end the header line early, or hold a NUL.
+bool baslik_bozuk(std::string_view deger) {
+  return deger.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+}  // namespace
+
+HttpIstek& json_kabul_et(HttpIstek& istek) {
+  istek.basliklar.emplace_back("Accept", "application/json");
+  return istek;
+}
+
+SenkSonucu senk_istek(const HttpIstemci& istemci, std::string_view base, std::string_view anahtar,
+                      std::string_view yontem, std::string_view yol, const std::optional<json>& govde) {
+  if (baslik_bozuk(anahtar)) return senk_hatasi(SenkHatasi::baglanti_yok());
+
+  HttpIstek istek;
+  istek.yontem = yontem == "GET" ? "GET" : "POST";
+  istek.adres = std::string(base) + std::string(yol);
+  // Once a status arrived, a body that cannot be read counts as no body.
+  istek.yarim_govde_yanittir = true;
+  istek.basliklar.emplace_back("Authorization", "Bearer " + std::string(anahtar));
+  json_kabul_et(istek);
+  if (istek.yontem == "POST") {
+    // An empty value takes the header out: libcurl would otherwise add a form
+    // content type to a POST and "Expect: 100-continue" to a large one.
+    istek.basliklar.emplace_back("Content-Type", govde ? "application/json" : "");
+    istek.basliklar.emplace_back("Expect", "");
+    if (govde) istek.govde = json_yaz(*govde);
+  }
+
+  auto yanit = istemci.gonder(istek);
+  if (!yanit) return senk_hatasi(SenkHatasi::baglanti_yok());
+  return yanit_siniflandir(yanit->durum, yanit->govde);
+}
+
+SenkSonucu yanit_siniflandir(long durum, std::string_view govde) {
+  json deger = json_oku(govde).value_or(json());
+  if (durum >= 200 && durum <= 299) return deger;
+  if (cihaz_iptal_mi(durum, deger)) return senk_hatasi(SenkHatasi::iptal());
+  return senk_hatasi(SenkHatasi::red(sunucu_hata_metni(deger, durum)));
+}
+
+bool cihaz_iptal_mi(long durum, const json& govde) {
+  if (durum != 401 || !govde.is_object()) return false;
+  auto kod = metin_alani(govde, "kod");
+  if (kod && (*kod == "cihaz_iptal" || *kod == "yetkisiz")) return true;
+  return metin_alani(govde, "message") == std::optional<std::string>(KIMLIKSIZ);
+}
+
+std::string sunucu_hata_metni(const json& govde, long durum) {
+  if (!govde.is_object()) return sunucu_hatasi(durum);
+  if (auto h = metin_alani(govde, "hata")) return *h;
+  if (auto m = metin_alani(govde, "message")) return durum == 422 ? std::string(EKSIK_BILGI_METNI) : *m;
+  return sunucu_hatasi(durum);
+}
+
+std::string senk_hata_metni(const SenkHatasi& h) {
+  switch (h.tur) {
+    case SenkHataTuru::BaglantiYok:
+      return BAGLANTI_YOK_METNI;
+    case SenkHataTuru::Iptal:
+      return IPTAL_METNI;
+    case SenkHataTuru::Red:
+    case SenkHataTuru::VeriSilindi:
+      break;
+  }
+  return h.metin;
+}
+
+Sonuc<Kimlik> kimlik_al(Uygulama& u) {
+  if (!u.acik.load()) return hata(OTURUM_KILITLI);
+  VtTutucu tutucu = TRY(vt_al(u));
+  vt::Baglanti& b = **tutucu;
+  return Kimlik{ayar_oku(b, "base").value_or(""), ayar_oku(b, "anahtar").value_or("")};
+}
+
+std::optional<int64_t> tamsayi_al(const json& deger) {
+  if (deger.is_number_unsigned()) {
+    auto n = deger.get<uint64_t>();
+    if (n > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
+    return static_cast<int64_t>(n);
+  }
+  if (deger.is_number_integer()) return deger.get<int64_t>();
+  return std::nullopt;
+}
+
+std::optional<int64_t> tamsayi_alani(const json& nesne, std::string_view alan) {
+  if (!nesne.is_object()) return std::nullopt;
+  auto it = nesne.find(alan);
+  if (it == nesne.end()) return std::nullopt;
+  return tamsayi_al(*it);
+}
+
+std::optional<std::string> metin_alani(const json& nesne, std::string_view alan) {
+  if (!nesne.is_object()) return std::nullopt;
+  auto it = nesne.find(alan);
+  if (it == nesne.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+int64_t ondalik_ayar(const std::optional<std::string>& metin) {
+  if (!metin) return 0;
+  return sinir_saat_coz(*metin).value_or(0);
+}
+
+}  // namespace dokvara::senk
