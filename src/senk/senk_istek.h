@@ -68,9 +68,10 @@ inline constexpr const char* EKSIK_BILGI_METNI = "Girilen bilgiler eksik ya da h
 // The request. `yontem` "GET" selects GET, any other text POST. The address
 // is exactly `base` followed by `yol`. Headers: Authorization "Bearer " +
 // `anahtar` and Accept application/json; with `govde`, the body as compact
-// JSON with sorted keys and Content-Type application/json. The client adds
-// only its user agent (no Expect, no form content type); redirects are not
-// followed. A token holding CR, LF or NUL is refused before sending
+// JSON with sorted keys and Content-Type application/json. Besides what
+// HTTP itself needs (Host, Content-Length) only the client's user agent is
+// added (no Expect, no form content type); redirects are not followed. Once
+// a status arrived, a body cut short counts as no body (JSON null). A token holding CR, LF or NUL is refused before sending
 // (BaglantiYok), so it can never add a header line.
 [[nodiscard]] SenkSonucu senk_istek(const HttpIstemci& istemci, std::string_view base,
                                     std::string_view anahtar, std::string_view yontem,

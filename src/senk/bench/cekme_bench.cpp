@@ -7,6 +7,9 @@
 //                 page one transaction with its feed entries and cursor)
 //   cekme_ilk     the same in the first download's mode
 //   ham_upsert    the raw floor: one prepared upsert, one transaction
+//   ham_sayfali   the same with a transaction per 1000 rows, as the pull
+//                 commits (for reading the figures; the goal compares
+//                 against ham_upsert)
 //
 // Run: cekme_bench [changes] [repetitions]. Prints the median of each. Not a
 // test.
@@ -82,7 +85,6 @@ struct Ortam {
                         {"cihaz", json_yaz({{"id", cihaz.id}})},
                         {"imlec", "0"}})
       if (!ayar_yaz(b, k, v)) dur("ayar_yaz");
-    if (const char* w = std::getenv("WAL_AC")) (void)b.toplu(std::string("PRAGMA wal_autocheckpoint = ") + w + ";");
   }
   ~Ortam() {
     if (auto t = u.vt.al()) (**t).reset();
@@ -111,7 +113,6 @@ double ham_sure(const std::vector<std::pair<std::string, std::string>>& satirlar
   {
     auto b = veritabani_baglan(klasor, koruyucu);
     if (!b) dur(b.error());
-    if (const char* w = std::getenv("HAM_PRAGMA")) { if (!b->toplu(w)) dur("pragma"); }
     auto bas = Saat::now();
     int64_t id = 0;
     for (std::size_t i = 0; i < satirlar.size(); i += parti) {
@@ -155,38 +156,6 @@ int calistir(int adet, int tekrar) {
   auto istemci = HttpIstemci::olustur(a);
   if (!istemci) dur(istemci.error());
 
-  if (std::getenv("SADECE_ISTEK")) {
-    auto bas = Saat::now();
-    int64_t imlec = 0;
-    for (;;) {
-      auto y = senk_istek(**istemci, marina->adres(), cihaz.anahtar, "GET",
-                          "/api/sync/degisiklikler?sonra=" + std::to_string(imlec) + "&limit=1000");
-      if (!y) dur("istek");
-      imlec = (*y)["imlec"];
-      if (!(*y)["daha_var"].get<bool>()) break;
-    }
-    std::printf("istek+parse %.3f s\n", std::chrono::duration<double>(Saat::now() - bas).count());
-    bas = Saat::now();
-    std::vector<std::string> govdeler;
-    for (int64_t i = 0; i < adet; i += 1000) {
-      HttpIstek is;
-      is.adres = marina->adres() + "/api/sync/degisiklikler?sonra=" + std::to_string(i) + "&limit=1000";
-      is.basliklar = {{"Authorization", "Bearer " + cihaz.anahtar}};
-      auto y = (*istemci)->gonder(is);
-      if (!y) dur("gonder");
-      govdeler.push_back(std::move(y->govde));
-    }
-    std::printf("istek %.3f s\n", std::chrono::duration<double>(Saat::now() - bas).count());
-    bas = Saat::now();
-    for (auto& g : govdeler) if (!json_oku(g)) dur("parse");
-    std::printf("parse %.3f s\n", std::chrono::duration<double>(Saat::now() - bas).count());
-    bas = Saat::now();
-    for (int64_t i = 0; i < adet; i += 1000) {
-      auto sayfa = marina->veri([&](test::MarinaVerisi& v) { return v.sayfa(i, 1000); });
-      auto m = sayfa.dump();
-    }
-    std::printf("sunucu sayfa+dump %.3f s\n", std::chrono::duration<double>(Saat::now() - bas).count());
-  }
   std::vector<double> cekme, ilk, ham, ham_sayfali;
   for (int i = 0; i < tekrar; ++i) {
     cekme.push_back(cekme_suresi(*marina, cihaz, *istemci, false, adet));

@@ -1,0 +1,282 @@
+// From the first start to work and back, in the real window: a newcomer
+// enrols with the demo marina's code and login by typing into the
+// activation form, watches the first download finish, opens the program and
+// sees the marina's members; locks with Ctrl+L, is refused a wrong password
+// with the login screen's text, unlocks; and when the server removes this
+// computer the program returns to activation with its local data gone. A
+// second run changes the session from the login screen, which tells the
+// server the device left.
+//
+// Each test starts its own fake marina (the demo marina's data) and its own
+// program under WebKitWebDriver, with folders of its own; the keyring is
+// the throw-away one of anahtarlik_oturumu. Nothing is left running.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "lib/surum.h"
+#include "lib/uygulama.h"
+#include "lib/veritabani.h"
+#include "lib/yedek.h"
+#include "platform/linux/secret_koruyucu.h"
+#include "test/sahte_sunucu/demo_verisi.h"
+#include "test/sahte_sunucu/sahte_marina.h"
+#include "uctan_uca/surucu.h"
+
+extern char** environ;
+
+namespace dokvara::uctan_uca {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using test::SahteMarina;
+using test::SunucuAyarlari;
+
+const std::string BACKSPACE = "\xEE\x80\x83";  // U+E003
+
+// An XPath literal of a text without apostrophes.
+std::string xp(const std::string& metin) { return "'" + metin + "'"; }
+
+std::string dugme(const std::string& yazi) { return "//button[normalize-space()=" + xp(yazi) + "]"; }
+
+// A whole number as the page writes it (tr-TR: "." between thousands).
+std::string sayi_metni(int64_t n) {
+  std::string s = std::to_string(n);
+  for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<size_t>(i), ".");
+  return s;
+}
+
+class GirisUctanUca : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("DOKVARA_GECICI_ANAHTARLIK"), nullptr)
+        << "run through anahtarlik_oturumu: the program keeps its key in the Secret Service";
+    std::string sablon = (fs::temp_directory_path() / "dokvara-e2e-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(sablon.data()), nullptr);
+    klasor_ = sablon;
+
+    marina_ = SahteMarina::baslat(SunucuAyarlari::varsayilan(), klasor_ / "marina");
+    test::demo_marinasini_kur(*marina_);
+
+    const fs::path ev = klasor_ / "ev";
+    const std::vector<std::pair<std::string, std::string>> bizim = {
+        {"HOME", ev.string()},
+        {"XDG_DATA_HOME", (ev / ".local/share").string()},
+        {"XDG_CONFIG_HOME", (ev / ".config").string()},
+        {"XDG_CACHE_HOME", (ev / ".cache").string()},
+        {"XDG_RUNTIME_DIR", (klasor_ / "calisma").string()},
+        {"SSL_CERT_FILE", marina_->ca_dosyasi().string()},
+        {"DOKVARA_MERKEZ_ADRESI", marina_->merkez_adresi()},
+        {"no_proxy", "127.0.0.1,localhost"},
+        {"NO_PROXY", "127.0.0.1,localhost"},
+        {"DOKVARA_UCTAN_UCA", klasor_.string()},
+    };
+    for (const auto& [ad, deger] : bizim) {
+      if (ad.starts_with("XDG_") || ad == "HOME") fs::create_directories(deger);
+    }
+    fs::permissions(klasor_ / "calisma", fs::perms::owner_all);
+    veri_klasoru_ = ev / ".local/share" / UYGULAMA_KIMLIGI;
+
+    std::vector<std::string> ortam;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string d = *e;
+      const std::string ad = d.substr(0, d.find('='));
+      bool degisir = false;
+      for (const auto& b : bizim) degisir = degisir || b.first == ad;
+      if (!degisir && ad != "http_proxy" && ad != "https_proxy" && ad != "HTTP_PROXY" && ad != "HTTPS_PROXY")
+        ortam.push_back(d);
+    }
+    for (const auto& [ad, deger] : bizim) ortam.push_back(ad + "=" + deger);
+    isaret_ = "DOKVARA_UCTAN_UCA=" + klasor_.string();
+
+    surucu_ = Surucu::baslat({.surucu = WEBKIT_SURUCUSU,
+                              .program = OTOMASYON_PROGRAMI,
+                              .ortam = std::move(ortam),
+                              .isaret = isaret_});
+  }
+
+  void TearDown() override {
+    programi_kapat();
+    marina_.reset();
+    std::error_code h;
+    fs::remove_all(klasor_, h);
+  }
+
+  // Ends the program, the driver and everything they started.
+  void programi_kapat() {
+    surucu_.reset();
+    EXPECT_TRUE(isaretli_surecler(isaret_).empty()) << "a process of this run is still running";
+  }
+
+  Surucu& s() { return *surucu_; }
+
+  json durum() {
+    json d = s().cagir("durum");
+    EXPECT_TRUE(d.contains("v")) << d.dump();
+    return d.value("v", json());
+  }
+
+  // Waits until the text of the page (as written, before styling) holds `metin`.
+  void metni_bekle(const std::string& metin) {
+    s().bekle("return document.body && document.body.textContent.includes(" + json(metin).dump() + ");");
+  }
+
+  // The main layout: the badge of "Üyeler" in the menu, once it shows.
+  std::string uye_rozeti() {
+    const std::string rozet = s().bul_xpath(
+        "//nav//button[span[normalize-space()='Üyeler']]/span[contains(concat(' ', @class, ' '), ' say ')]");
+    return s().metin(rozet);
+  }
+
+  int64_t aktif_uye_sayisi() {
+    return marina_->veri([](test::MarinaVerisi& v) {
+      int64_t n = 0;
+      for (const json& u : v.kayitlar("members"))
+        if (u.value("status", std::string()) == "active") ++n;
+      return n;
+    });
+  }
+
+  int64_t sunucudaki_kayitlar() {
+    return marina_->veri([](test::MarinaVerisi& v) {
+      int64_t n = 0;
+      for (const std::string& t : test::MarinaVerisi::tablo_adlari()) n += static_cast<int64_t>(v.kayitlar(t).size());
+      return n;
+    });
+  }
+
+  // The first download's screen until "Programı aç", then the main layout.
+  void ilk_indirmeyi_bitir() {
+    const std::string ac = s().bul_xpath(dugme("Programı aç"), std::chrono::seconds(30));
+    metni_bekle(sayi_metni(sunucudaki_kayitlar()) + " kayıt bu bilgisayara indirildi. Program kullanıma hazır.");
+    metni_bekle("%100 · tamamlandı");
+    s().tikla(ac);
+    EXPECT_EQ(uye_rozeti(), sayi_metni(aktif_uye_sayisi()));
+  }
+
+  // The local store as the program left it, opened with the same key.
+  int64_t yerel_sayi(const std::string& sorgu) {
+    Uygulama u;
+    u.veri_klasoru = veri_klasoru_;
+    u.koruyucu = std::make_shared<platform::SecretKoruyucu>();
+    auto acildi = veritabani_ac(u);
+    if (!acildi) throw std::runtime_error(acildi.error());
+    auto t = u.vt.al();
+    auto n = (**t)->tek_tamsayi(sorgu);
+    if (!n) throw std::runtime_error(n.error());
+    return *n;
+  }
+
+  fs::path klasor_;
+  fs::path veri_klasoru_;
+  std::string isaret_;
+  std::unique_ptr<SahteMarina> marina_;
+  std::unique_ptr<Surucu> surucu_;
+};
+
+TEST_F(GirisUctanUca, EnrolDownloadLockUnlockAndAServerRemovalBackToActivation) {
+  const SunucuAyarlari demo = SunucuAyarlari::varsayilan();
+
+  // Activation, with the maker's feed on the welcome panel.
+  const std::string kod = s().bul("#etk-kod");
+  metni_bekle("Yeni sürüm yayında");
+  metni_bekle("ABD Doları");
+  s().calistir(
+      "window.ilerleme = []; window.dokvara.listen('ilk-ilerleme', (p) => window.ilerleme.push(p)); return 1;");
+
+  s().yaz(kod, "48a21");  // the letter is dropped
+  const std::string ipucu = s().bul(".ipucu.bulundu");
+  EXPECT_EQ(s().metin(ipucu), "✓ " + demo.marina["kisa_ad"].get<std::string>());
+  EXPECT_EQ(s().calistir("return document.querySelector('#etk-kod').value;"), "4821");
+  s().yaz(s().bul("#etk-kullanici"), demo.kullanici);
+  s().yaz(s().bul("#etk-sifre"), demo.sifre);
+  s().tikla(s().bul_xpath(dugme("Giriş yap ve verileri indir")));
+
+  // The first download, watched to its end.
+  ilk_indirmeyi_bitir();
+  const json ilerleme = s().calistir("return window.ilerleme;");
+  ASSERT_TRUE(ilerleme.is_array() && !ilerleme.empty()) << ilerleme.dump();
+  int64_t onceki = -1;
+  for (size_t i = 0; i < ilerleme.size(); ++i) {
+    EXPECT_GE(ilerleme[i]["imlec"].get<int64_t>(), onceki);
+    onceki = ilerleme[i]["imlec"].get<int64_t>();
+    EXPECT_EQ(ilerleme[i]["bitti"], i + 1 == ilerleme.size()) << i;
+  }
+  EXPECT_EQ(onceki, marina_->veri([](test::MarinaVerisi& v) { return v.son_imlec(); }));
+  const json acik = durum();
+  EXPECT_EQ(acik["acik"], true);
+  EXPECT_EQ(acik["etkin"], true);
+
+  // Ctrl+L locks; the login screen shows the marina's weather.
+  s().ctrl_ile('l');
+  const std::string sifre = s().bul("#giris-sifre");
+  EXPECT_EQ(durum()["acik"], false);
+  metni_bekle("Hava ve deniz · Yakamoz Koyu");
+  EXPECT_EQ(s().calistir("return document.querySelector('#giris-kullanici').value;"), demo.kullanici);
+
+  // A wrong password, then the right one.
+  s().yaz(sifre, "Marina2025!");
+  s().tikla(s().bul_xpath("//button[@type='submit' and normalize-space()='Giriş yap']"));
+  EXPECT_EQ(s().metin(s().bul(".hata-kutu")), "Kullanıcı adı veya şifre hatalı.");
+  EXPECT_EQ(durum()["acik"], false);
+  std::string sil;
+  for (size_t i = 0; i < std::string("Marina2025!").size(); ++i) sil += BACKSPACE;
+  s().yaz(sifre, sil + demo.sifre);
+  s().tikla(s().bul_xpath("//button[@type='submit' and normalize-space()='Giriş yap']"));
+  EXPECT_EQ(uye_rozeti(), sayi_metni(aktif_uye_sayisi()));
+  EXPECT_EQ(durum()["acik"], true);
+  ASSERT_GT(yerel_sayi("SELECT count(*) FROM kayit"), 0);
+
+  // The web panel removes this computer; the next sync finds out.
+  marina_->cihazi_iptal_et(marina_->cihazlar().back().id);
+  s().cagir("esitle");
+  s().bul("#etk-kod");
+  const json kaldirildi = durum();
+  EXPECT_EQ(kaldirildi["etkin"], false);
+  EXPECT_EQ(kaldirildi["acik"], false);
+
+  programi_kapat();
+  EXPECT_FALSE(fs::exists(veri_klasoru_ / YEDEK_KLASORU));
+  for (const char* tablo : {"kayit", "ayar", "giden", "gunluk", "akis"})
+    EXPECT_EQ(yerel_sayi(std::string("SELECT count(*) FROM ") + tablo), 0) << tablo;
+}
+
+TEST_F(GirisUctanUca, ChangingTheSessionFromTheLoginScreenTellsTheServerAndReturnsToActivation) {
+  const SunucuAyarlari demo = SunucuAyarlari::varsayilan();
+  s().bul("#etk-kod");
+  const json g = s().cagir("etkinlestir", {{"kod", demo.marina_kodu},
+                                           {"kullanici", demo.kullanici},
+                                           {"sifre", demo.sifre},
+                                           {"cihazAdi", "Uçtan-Uca"}});
+  ASSERT_TRUE(g.contains("v")) << g.dump();
+  ilk_indirmeyi_bitir();
+  s().ctrl_ile('l');
+  s().bul("#giris-sifre");
+
+  s().tikla(s().bul_xpath("//button[contains(normalize-space(), 'Oturumu değiştir')]"));
+  const std::string uyari = s().bul("[role=alertdialog]");
+  EXPECT_NE(s().metin(uyari).find("Bu bilgisayarın " + demo.marina["ad"].get<std::string>() +
+                                  " bağlantısı kaldırılır ve marina kodu ekranına dönülür."),
+            std::string::npos)
+      << s().metin(uyari);
+  s().tikla(s().bul_xpath(dugme("Evet, oturumu değiştir")));
+  s().bul("#etk-kod");
+  EXPECT_EQ(durum()["etkin"], false);
+
+  const test::Cihaz cihaz = marina_->cihazlar().back();
+  EXPECT_EQ(cihaz.ad, "Uçtan-Uca");
+  EXPECT_TRUE(cihaz.cikti);
+  const auto cikis = marina_->istekler("/api/sync/cikis");
+  ASSERT_EQ(cikis.size(), 1u);
+  EXPECT_EQ(cikis[0].baslik("Authorization"), "Bearer " + cihaz.anahtar);
+}
+
+}  // namespace
+}  // namespace dokvara::uctan_uca
