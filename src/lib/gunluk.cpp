@@ -65,7 +65,7 @@ void akis_ekle(vt::Baglanti& b, std::string_view tablo, std::optional<std::strin
                std::string_view islem, std::string_view kaynak,
                std::optional<std::string_view> ozet) {
   (void)akis_satiri_ekle(b, tablo, uuid, islem, kaynak, ozet);
-  //(void)calistir(b, AKIS_BUDA);
+  (void)calistir(b, AKIS_BUDA);
 }
 
 Sonuc<nlohmann::json> satir_json(const vt::Deyim& d,
