@@ -9,8 +9,9 @@
 //                            buyutmeyiDegistir, kapat, basligiAyarla, tamEkran,
 //                            durum); dragging is the shell's own, by marking
 //                            elements with data-surukle
-//   guncelleyici          -> check() -> null or {version, notes, date,
-//                            downloadAndInstall(onEvent)}; relaunch()
+//   guncelleme.denetle()  -> null or {version, notes, date,
+//                            downloadAndInstall(onEvent)}
+//   surec.yenidenBaslat() -> restarts the program
 // Outside the program's window (a plain browser) there is no bridge: calls
 // then reject with KOPRU_YOK and subscriptions receive nothing.
 
@@ -152,9 +153,9 @@ export function anaPencere() {
 // {contentLength}}, {event: "Progress", data: {chunkLength}} and {event:
 // "Finished"} to `olay`.
 export function guncellemeDenetle() {
-  const g = kopru()?.guncelleyici;
-  if (!g || typeof g.check !== "function") return Promise.reject(KOPRU_YOK);
-  return metinleReddet(() => g.check()).then((bulunan) => {
+  const g = kopru()?.guncelleme;
+  if (!g || typeof g.denetle !== "function") return Promise.reject(KOPRU_YOK);
+  return metinleReddet(() => g.denetle()).then((bulunan) => {
     if (!bulunan) return null;
     return {
       version: String(bulunan.version ?? ""),
@@ -167,7 +168,7 @@ export function guncellemeDenetle() {
 
 // Restarts the program after an installed update.
 export function yenidenBaslat() {
-  const g = kopru()?.guncelleyici;
-  if (!g || typeof g.relaunch !== "function") return Promise.reject(KOPRU_YOK);
-  return metinleReddet(() => g.relaunch());
+  const g = kopru()?.surec;
+  if (!g || typeof g.yenidenBaslat !== "function") return Promise.reject(KOPRU_YOK);
+  return metinleReddet(() => g.yenidenBaslat());
 }

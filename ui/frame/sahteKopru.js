@@ -9,7 +9,8 @@
 //
 // The window's operations are recorded in `pencereCagrilari` and resolve at
 // once. The updater's `check` and `relaunch` are plain functions on
-// `guncelleyici` that a test may replace; by default no update exists.
+// `guncelleyici` that a test may replace (they stand behind the shell's
+// `guncelleme.denetle` and `surec.yenidenBaslat`); by default no update exists.
 export function sahteKopruKur({ asenkronAbonelik = false } = {}) {
   const bekleyenler = [];
   const cagrilar = [];
@@ -58,7 +59,8 @@ export function sahteKopruKur({ asenkronAbonelik = false } = {}) {
         pencereIslemi(ad),
       ]),
     ),
-    guncelleyici,
+    guncelleme: { denetle: (...a) => guncelleyici.check(...a) },
+    surec: { yenidenBaslat: (...a) => guncelleyici.relaunch(...a) },
   };
 
   const bitir = (ad, f) => {
