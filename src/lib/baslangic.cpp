@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib/baglam.h"
 #include "lib/dagitici.h"
+#include "lib/guncelleme.h"
+#include "lib/http_istemci.h"
 #include "lib/komut.h"
 #include "lib/kurulum.h"
 #include "lib/olay.h"
@@ -115,6 +118,17 @@ int calistir(int argc, char** argv) {
 
   platform::PencereAyari ayar = program_pencere_ayari(*klasor, argc, argv);
   platform::KabukKancalari kancalar = program_kancalari(*klasor);
+
+  // The updater (the signed release feed of the update host) and the process
+  // service, whose restart execs the program file, replaced by an install,
+  // with this run's arguments.
+  auto guncelleme_istemcisi = HttpIstemci::olustur(varsayilan_http_ayarlari());
+  if (!guncelleme_istemcisi) olumcul(std::string("Dokvara başlatılamadı: ") + guncelleme_istemcisi.error());
+  GuncellemeAyari guncelleme = program_guncelleme_ayari();
+  kancalar.yeniden_baslat = [program = guncelleme.program, argumanlar = std::vector<std::string>(argv, argv + argc)] {
+    return yeniden_baslat(program, argumanlar);
+  };
+  kancalar.guncelleyici = std::make_shared<Guncelleyici>(std::move(guncelleme), *guncelleme_istemcisi);
 
   auto sonuc = platform::kabuk_calistir(std::move(ayar), std::move(kancalar));
   if (!sonuc) olumcul(std::string("Dokvara başlatılamadı: ") + sonuc.error());

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -323,6 +324,7 @@ Sonuc<void> yeniden_baslat(const fs::path& program, const std::vector<std::strin
   std::vector<char*> argv;
   for (const std::string& a : argumanlar) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::fflush(nullptr);  // what this run has written so far is not lost
   ::execv(program.c_str(), argv.data());
   return hata(sistem_hatasi(ONEK));
 }

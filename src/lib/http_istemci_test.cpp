@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -32,6 +35,10 @@ class HttpIstemciTest : public ::testing::Test {
     sunucu_->Get("/yonlendir", [](const httplib::Request&, httplib::Response& y) {
       y.set_redirect("/yankı");
     });
+    sunucu_->Get("/buyuk", [](const httplib::Request&, httplib::Response& y) {
+      y.set_content(std::string(200000, 'b'), "application/octet-stream");
+    });
+    sunucu_->Get("/bos", [](const httplib::Request&, httplib::Response& y) { y.status = 204; });
     sunucu_->Get("/yavas", [](const httplib::Request&, httplib::Response& y) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1500));
       y.set_content("geç", "text/plain");
@@ -103,6 +110,48 @@ TEST_F(HttpIstemciTest, AClosedPortIsATransportError) {
 TEST_F(HttpIstemciTest, OnlyHttpAndHttpsAreSpoken) {
   auto y = istemci()->gonder({.adres = "file:///etc/passwd"});
   ASSERT_FALSE(y.has_value());
+}
+
+// The streaming form: the start (status, announced length) once before the
+// pieces, also for an empty body; the body only in pieces; a stop is an error.
+TEST_F(HttpIstemciTest, StreamsTheBodyInPiecesAfterItsStart) {
+  struct Durum {
+    const char* yol;
+    bool durdur;
+    long durum;
+    std::optional<std::uint64_t> uzunluk;
+    std::size_t boyut;
+  } durumlar[] = {
+      {"/buyuk", false, 200, 200000, 200000},
+      {"/bos", false, 204, 0, 0},
+      {"/buyuk", true, 200, 200000, 0},
+  };
+  for (const auto& d : durumlar) {
+    std::vector<std::string> sira;
+    std::string gelen;
+    HttpAkisi akis;
+    akis.basladi = [&](long durum, std::optional<std::uint64_t> uzunluk) {
+      sira.push_back("başladı");
+      EXPECT_EQ(durum, d.durum) << d.yol;
+      EXPECT_EQ(uzunluk, d.uzunluk) << d.yol;
+      return !d.durdur;
+    };
+    akis.parca = [&](std::string_view parca) {
+      if (sira.empty() || sira.back() != "parça") sira.push_back("parça");
+      gelen.append(parca);
+      return true;
+    };
+    auto y = istemci()->akit({.adres = adres(d.yol)}, akis);
+    EXPECT_EQ(y.has_value(), !d.durdur) << d.yol;
+    if (y) {
+      EXPECT_EQ(y->durum, d.durum) << d.yol;
+      EXPECT_TRUE(y->govde.empty()) << d.yol;
+    }
+    EXPECT_EQ(gelen.size(), d.boyut) << d.yol;
+    ASSERT_FALSE(sira.empty()) << d.yol;
+    EXPECT_EQ(sira.front(), "başladı") << d.yol;
+    EXPECT_LE(sira.size(), 2u) << d.yol;  // one start, then only pieces
+  }
 }
 
 }  // namespace

@@ -113,14 +113,23 @@ std::string oku(const fs::path& p) {
   return {std::istreambuf_iterator<char>(g), std::istreambuf_iterator<char>()};
 }
 
+// The page has loaded, been laid out and has its fonts. Asked again until it
+// answers: right after the first paint, WebKitGTK 2.50.6 under Xvfb now and
+// then drops a call that waits on document.fonts.ready (its answer never
+// comes, and the call fails some 12 s later); a later call is answered. The
+// retry can go once a single call always answers.
+bool sayfa_hazir() {
+  return bekle([] {
+    auto s = js("if (document.readyState !== 'complete') return false;"
+                "document.body.offsetWidth; await document.fonts.ready; return typeof window.dokvara === 'object';",
+                2s);
+    return s.ok && s.deger == true;
+  }, 30s);
+}
+
 class HizmetTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(bekle([] {
-      auto s = js("return document.readyState === 'complete' && typeof window.dokvara === 'object';", 2s);
-      return s.ok && s.deger == true;
-    }, 15s)) << "the test page did not load";
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(sayfa_hazir()) << "the test page did not load"; }
 };
 
 // --- fonts ----------------------------------------------------------------
@@ -189,34 +198,52 @@ struct Pdf {
   std::vector<std::string> yazitipleri;  // /BaseFont names
 };
 
-// Reads the PDFs that WebKit's printing writes (plain objects, Flate content
-// streams).
+// Reads the PDFs that WebKit's printing writes: objects one after another,
+// dictionaries in plain text, content streams Flate-compressed. Stream data
+// is skipped as a whole, so bytes inside it are never taken for objects.
 Pdf pdf_oku(const std::string& pdf) {
-  std::map<int, std::string> akislar;  // object number -> inflated stream
-  std::map<int, std::string> nesneler;  // object number -> dictionary text
-  static const std::regex NESNE(R"((\d+) 0 obj\s*)");
-  for (auto i = std::sregex_iterator(pdf.begin(), pdf.end(), NESNE); i != std::sregex_iterator(); ++i) {
-    const std::size_t bas = static_cast<std::size_t>(i->position() + i->length());
+  std::map<int, std::string> sozlukler;  // object number -> dictionary text
+  std::map<int, std::string> akislar;    // object number -> inflated stream
+  std::size_t konum = 0;
+  while (true) {
+    const std::size_t bas = pdf.find(" 0 obj", konum);
+    if (bas == std::string::npos) break;
+    std::size_t rakam = bas;
+    while (rakam > 0 && pdf[rakam - 1] >= '0' && pdf[rakam - 1] <= '9') --rakam;
     const std::size_t son = pdf.find("endobj", bas);
-    if (son == std::string::npos) break;
-    const std::string govde = pdf.substr(bas, son - bas);
-    const int no = std::stoi((*i)[1]);
-    const std::size_t akis = govde.find("stream\n");
-    nesneler[no] = govde.substr(0, akis);
-    if (akis != std::string::npos && govde.find("/FlateDecode") < akis) {
-      const std::size_t veri = akis + 7;
-      akislar[no] = ac(std::string_view(govde).substr(veri, govde.rfind("endstream") - veri));
+    if (rakam == bas || son == std::string::npos) {
+      konum = bas + 6;
+      continue;
+    }
+    const int no = std::stoi(pdf.substr(rakam, bas - rakam));
+    std::size_t akis = pdf.find("stream", bas);
+    if (akis != std::string::npos && akis < son) {
+      sozlukler[no] = pdf.substr(bas, akis - bas);
+      std::size_t veri = akis + 6;
+      if (pdf.compare(veri, 2, "\r\n") == 0) veri += 2;
+      else if (pdf[veri] == '\n') veri += 1;
+      const std::size_t bitis = pdf.find("endstream", veri);
+      if (bitis == std::string::npos) break;
+      if (sozlukler[no].find("/FlateDecode") != std::string::npos)
+        akislar[no] = ac(std::string_view(pdf).substr(veri, bitis - veri));
+      konum = pdf.find("endobj", bitis);
+      if (konum == std::string::npos) break;
+    } else {
+      sozlukler[no] = pdf.substr(bas, son - bas);
+      konum = son;
     }
   }
+
   Pdf p;
+  static const std::regex SAYFA(R"(/Type\s*/Page\b)");
   static const std::regex KUTU(R"(/MediaBox\s*\[\s*([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s*\])");
   static const std::regex ICERIK(R"(/Contents\s+(\d+) 0 R)");
   static const std::regex YAZITIPI(R"(/BaseFont\s*/([^\s/>]+))");
-  static const std::regex METIN(R"(\]\s*TJ|\)\s*Tj|>\s*Tj)");
-  for (const auto& [no, sozluk] : nesneler) {
+  static const std::regex METIN(R"((\]|\)|>)\s*T[jJ])");
+  for (const auto& [no, sozluk] : sozlukler) {
     std::smatch m;
     if (std::regex_search(sozluk, m, YAZITIPI)) p.yazitipleri.push_back(m[1]);
-    if (!std::regex_search(sozluk, std::regex(R"(/Type\s*/Page\b)"))) continue;
+    if (!std::regex_search(sozluk, SAYFA)) continue;
     PdfSayfasi s;
     if (std::regex_search(sozluk, m, KUTU)) {
       s.genislik = std::stod(m[3]) - std::stod(m[1]);
@@ -307,21 +334,11 @@ int diyalog_cocugu() {
     g_kabuk = &kabuk;
     is = std::thread([&] {
       sonuc = [&] {
-        static auto t0 = std::chrono::steady_clock::now();
-        auto ms = [] { return (int)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count(); };
-        if (!bekle([&] {
-              auto s = js("return document.readyState === 'complete';", 2s);
-              std::fprintf(stderr, "%d ready ok=%d %s %s\n", ms(), s.ok, s.hata.c_str(), s.deger.dump().c_str());
-              return s.ok && s.deger == true;
-            }, 15s))
-          return 11;
+        if (!sayfa_hazir()) return 11;
         // As the program prints: after the page and its fonts have loaded
         // (WebKit puts off a print() asked for while a load runs). The print
         // is started without waiting for an answer: while the dialog is up,
         // the page's script waits in print().
-        const auto yuklendi = js("await document.fonts.ready; return 3;");
-        std::fprintf(stderr, "%d yuklendi ok=%d %s\n", ms(), yuklendi.ok, yuklendi.hata.c_str());
-        if (!yuklendi.ok) return 19;
         ana_bekle(*g_kabuk, [] {
           webkit_web_view_evaluate_javascript(kabuk_gorunumu(*g_kabuk), "window.print(); window.basildi = true;", -1,
                                               nullptr, nullptr, nullptr, nullptr, nullptr);
