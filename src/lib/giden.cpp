@@ -100,14 +100,6 @@ Sonuc<bool> hic_gonderilmedi(vt::Baglanti& b, std::string_view tablo, std::strin
   return ekle_bekliyor;
 }
 
-Sonuc<void> iki_anahtarla(vt::Baglanti& b, std::string_view sql, std::string_view tablo,
-                          std::string_view uuid) {
-  vt::Deyim d = TRY(b.hazirla(sql));
-  TRY(d.bagla(1, tablo));
-  TRY(d.bagla(2, uuid));
-  return d.calistir();
-}
-
 // `onceki` of a guncelle: each given field's value in the server copy, null
 // where the copy lacks it; nothing when the copy is absent or not an object.
 std::optional<std::string> onceki_degerler(const std::optional<std::string>& sunucu,
@@ -166,8 +158,8 @@ Sonuc<std::string> kayit_islemi_yaz(Uygulama& u, std::string_view tablo, std::st
     if (sil && !kayit->sunucu && !kayit->sunucu_id_var &&
         TRY(hic_gonderilmedi(b, tablo, satir.uuid))) {
       // The server never saw the record: forget it here, queue nothing.
-      TRY(iki_anahtarla(b, BEKLEYENLERI_SIL, tablo, satir.uuid));
-      TRY(iki_anahtarla(b, KAYIT_SIL, tablo, satir.uuid));
+      TRY(vt::yurut(b, BEKLEYENLERI_SIL, tablo, satir.uuid));
+      TRY(vt::yurut(b, KAYIT_SIL, tablo, satir.uuid));
       akis_ekle(b, tablo, satir.uuid, ISLEM_SIL, KAYNAK_BU_CIHAZ, ozet);
       TRY(islem.onayla());
       return satir.uuid;
@@ -245,8 +237,8 @@ Sonuc<void> reddedildi_yaz(vt::Baglanti& b, std::string_view id, std::string_vie
 }
 
 Sonuc<void> webde_silineni_kapat(vt::Baglanti& b, std::string_view tablo, std::string_view uuid) {
-  TRY(iki_anahtarla(b, WEBDE_SILINENI_REDDET, tablo, uuid));
-  return iki_anahtarla(b, WEBDE_SILINENIN_SILMESI, tablo, uuid);
+  TRY(vt::yurut(b, WEBDE_SILINENI_REDDET, tablo, uuid));
+  return vt::yurut(b, WEBDE_SILINENIN_SILMESI, tablo, uuid);
 }
 
 Sonuc<void> reddedileni_goruldu_yap(vt::Baglanti& b, std::string_view id) {

@@ -113,14 +113,6 @@ Sonuc<std::vector<Bekleyen>> bekleyenleri_oku(vt::Baglanti& b, std::string_view 
   return liste;
 }
 
-Sonuc<void> iki_anahtarla(vt::Baglanti& b, std::string_view sql, std::string_view tablo,
-                          std::string_view uuid) {
-  vt::Deyim d = TRY(b.hazirla(sql));
-  TRY(d.bagla(1, tablo));
-  TRY(d.bagla(2, uuid));
-  return d.calistir();
-}
-
 }  // namespace
 
 std::optional<std::string_view> referans_tablosu(std::string_view alan) {
@@ -166,7 +158,7 @@ Sonuc<void> kayit_yenile(vt::Baglanti& b, std::string_view tablo, std::string_vi
       TRY(say.bagla(1, uuid));
       if (!TRY(say.adim())) return hata("Yükleme sayısı okunamadı.");
       if (TRY(say.tamsayi(0)).value_or(0) > 0) return {};
-      return iki_anahtarla(b, KAYIT_SIL, tablo, uuid);
+      return vt::yurut(b, KAYIT_SIL, tablo, uuid);
     }
     gorunum = json::object();
     // The creation stamp lives only in the view (the queued fields lack it);

@@ -145,6 +145,18 @@ class Islem {
   Baglanti* b_;
 };
 
+// Prepares `sql` through the cache, binds the arguments to ?1, ?2, ... in
+// order and steps it to its end (for statements that return no rows).
+template <class... A>
+[[nodiscard]] Sonuc<void> yurut(Baglanti& b, std::string_view sql, const A&... argumanlar) {
+  Deyim d = TRY(b.hazirla(sql));
+  int no = 0;
+  Sonuc<void> baglandi;
+  ((baglandi = baglandi ? d.bagla(++no, argumanlar) : baglandi), ...);
+  if (!baglandi) return baglandi;
+  return d.calistir();
+}
+
 // The database library's own message for the last failure on this connection.
 std::string vt_hata_metni(const Baglanti& b);
 
