@@ -25,6 +25,7 @@
 
 #include "lib/baglam.h"
 #include "platform/gtk/kabuk_ic.h"
+#include "platform/gtk/test_sayfa.h"
 #include "platform/tek_ornek.h"
 
 extern char** environ;
@@ -79,42 +80,12 @@ bool test_komutu(Cagri& c) {
 
 // --- driving the page ---------------------------------------------------
 
-struct JsSonucu {
-  bool ok = false;
-  json deger;
-  std::string hata;
-};
+using sayfa::JsSonucu;
 
 // Runs `govde` as the body of an async function in the page's main frame and
 // returns its (awaited) value as JSON.
 JsSonucu js(const std::string& govde, std::chrono::milliseconds sure = 10s) {
-  using Soz = std::promise<JsSonucu>;
-  auto soz = std::make_shared<Soz>();
-  auto sonuc = soz->get_future();
-  g_kabuk->ana_is([govde, soz] {
-    webkit_web_view_call_async_javascript_function(
-        kabuk_gorunumu(*g_kabuk), govde.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-        [](GObject* nesne, GAsyncResult* r, gpointer veri) {
-          std::unique_ptr<std::shared_ptr<Soz>> s(static_cast<std::shared_ptr<Soz>*>(veri));
-          GError* e = nullptr;
-          JSCValue* deger = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(nesne), r, &e);
-          JsSonucu c;
-          if (deger == nullptr) {
-            c.hata = e ? e->message : "?";
-            g_clear_error(&e);
-          } else {
-            c.ok = true;
-            gchar* metin = jsc_value_to_json(deger, 0);
-            c.deger = metin ? json::parse(metin, nullptr, false) : json();
-            g_free(metin);
-            g_object_unref(deger);
-          }
-          (*s)->set_value(std::move(c));
-        },
-        new std::shared_ptr<Soz>(soz));
-  });
-  if (sonuc.wait_for(sure) != std::future_status::ready) return {false, {}, "zaman aşımı"};
-  return sonuc.get();
+  return sayfa::js(*g_kabuk, govde, sure);
 }
 
 json js_deger(const std::string& govde) {
