@@ -26,6 +26,7 @@ constexpr std::string_view KAYIT_YAZ =
     "veri = excluded.veri, degisti = excluded.degisti";
 constexpr std::string_view BEKLEYEN_SAYISI =
     "SELECT count(*) FROM giden WHERE tablo = ?1 AND uuid = ?2 AND durum = 'bekliyor'";
+constexpr std::string_view TUM_BEKLEYENLER = "SELECT count(*) FROM giden WHERE durum = 'bekliyor'";
 constexpr std::string_view YEREL_KAYITLAR = "SELECT tablo, uuid, veri FROM kayit WHERE sunucu IS NULL";
 constexpr std::string_view YEREL_KAYIT_OKU =
     "SELECT veri FROM kayit WHERE tablo = ?1 AND uuid = ?2 AND sunucu IS NULL";
@@ -45,7 +46,7 @@ struct Degisiklik {
   int64_t id = 0;
   bool upsert = false;
   std::optional<std::string> uuid;
-  const json* v = nullptr;
+  std::string v_metni;  // `v` as compact JSON ("null" when missing); upserts only
   std::string k = "web";
   std::optional<int64_t> c;
 };
@@ -56,26 +57,30 @@ Degisiklik degisiklik_oku(const json& d) {
   g.t = metin_alani(d, "t").value_or("");
   g.id = tamsayi_alani(d, "id").value_or(0);
   g.upsert = metin_alani(d, "i") == std::optional<std::string>("U");
-  if (auto v = d.find("v"); v != d.end()) g.v = &*v;
+  auto v = d.find("v");
   g.uuid = metin_alani(d, "u");
-  if (!g.uuid && g.v != nullptr) g.uuid = metin_alani(*g.v, "uuid");
+  if (!g.uuid && v != d.end()) g.uuid = metin_alani(*v, "uuid");
+  if (g.upsert && g.uuid) g.v_metni = v != d.end() ? json_yaz(*v) : std::string("null");
   g.k = metin_alani(d, "k").value_or("web");
   g.c = tamsayi_alani(d, "c");
   return g;
 }
 
-// A page as the server sent it.
+// A page as the server sent it, its records read.
 struct Sayfa {
-  json degisiklikler = json::array();
+  std::vector<Degisiklik> degisiklikler;
   int64_t imlec = 0;
   bool daha_var = false;
 };
 
-Sayfa sayfa_oku(json yanit, int64_t gonderilen) {
+Sayfa sayfa_oku(const json& yanit, int64_t gonderilen) {
   Sayfa s;
   s.imlec = gonderilen;
   if (!yanit.is_object()) return s;
-  if (auto d = yanit.find("degisiklikler"); d != yanit.end() && d->is_array()) s.degisiklikler = std::move(*d);
+  if (auto d = yanit.find("degisiklikler"); d != yanit.end() && d->is_array()) {
+    s.degisiklikler.reserve(d->size());
+    for (const json& ham : *d) s.degisiklikler.push_back(degisiklik_oku(ham));
+  }
   s.imlec = tamsayi_alani(yanit, "imlec").value_or(gonderilen);
   auto dv = yanit.find("daha_var");
   s.daha_var = dv != yanit.end() && dv->is_boolean() && dv->get<bool>();
@@ -139,7 +144,7 @@ class YerelKayitlar {
   }
 
   // Rebuilds every record whose view mentions `uuid` as a quoted text.
-  Sonuc<void> anananlari_yenile(vt::Baglanti& b, std::string_view uuid) {
+  Sonuc<void> ananlari_yenile(vt::Baglanti& b, std::string_view uuid) {
     const std::string desen = "%\"" + std::string(uuid) + "\"%";
     for (std::size_t i = 0; i < kayitlar_.size();) {
       Kayit& k = kayitlar_[i];
@@ -195,21 +200,24 @@ struct UpsertDeyimleri {
   }
 };
 
+// `bekleyen_var`: whether the outbox held any waiting row when the page
+// began (a page only ever takes waiting rows away).
 Sonuc<void> upsert_yaz(vt::Baglanti& b, UpsertDeyimleri& deyim, const Degisiklik& g, bool ilk_mod,
-                       YerelKayitlar& yereller) {
+                       bool bekleyen_var, YerelKayitlar& yereller) {
   const std::string& uuid = *g.uuid;
   {
     vt::Deyim& d = UpsertDeyimleri::yeniden(deyim.yaz);
     TRY(d.bagla(1, g.t));
     TRY(d.bagla(2, uuid));
     TRY(d.bagla(3, g.id));
-    TRY(d.bagla(4, json_yaz(g.v != nullptr ? *g.v : json())));
+    TRY(d.bagla(4, g.v_metni));
     TRY(d.bagla(5, yerel_simdi()));
     TRY(d.calistir());
   }
   // Pending local edits lie over the new server copy again; a failing count
   // only skips the rebuild.
   auto bekleyen = [&]() -> Sonuc<int64_t> {
+    if (!bekleyen_var) return int64_t{0};
     vt::Deyim& d = UpsertDeyimleri::yeniden(deyim.bekleyen);
     TRY(d.bagla(1, g.t));
     TRY(d.bagla(2, uuid));
@@ -219,7 +227,7 @@ Sonuc<void> upsert_yaz(vt::Baglanti& b, UpsertDeyimleri& deyim, const Degisiklik
   if (bekleyen && *bekleyen >= 1) TRY(kayit_yenile(b, g.t, uuid));
   if (!ilk_mod) {
     yereller.cikar(g.t, uuid);
-    if (!yereller.bos()) TRY(yereller.anananlari_yenile(b, uuid));
+    if (!yereller.bos()) TRY(yereller.ananlari_yenile(b, uuid));
   }
   return {};
 }
@@ -252,15 +260,13 @@ Sonuc<std::optional<std::string>> silme_yaz(vt::Baglanti& b, const Degisiklik& g
 // failing cursor write still reports the tables it changed.
 SenkSonuc<void> sayfayi_yaz(SenkBaglami& s, const Sayfa& sayfa, const SayfaAyarlari& ayar, bool ilk_mod,
                             YerelKayitlar& yereller, CekmeSonucu& toplam) {
-  std::vector<Degisiklik> degisiklikler;
-  degisiklikler.reserve(sayfa.degisiklikler.size());
-  for (const json& ham : sayfa.degisiklikler) degisiklikler.push_back(degisiklik_oku(ham));
-
+  const std::vector<Degisiklik>& degisiklikler = sayfa.degisiklikler;
   SayfaSonucu sonuc;
   VtTutucu tutucu = SENK_TRY(senk_vt_al(s));
   vt::Baglanti& b = **tutucu;
   vt::Islem islem = VT_TRY(vt::Islem::baslat(b));
   UpsertDeyimleri deyim = VT_TRY(UpsertDeyimleri::hazirla(b));
+  const bool bekleyen_var = b.tek_tamsayi(TUM_BEKLEYENLER).value_or(1) > 0;
 
   bool yereller_guncel = yereller.guncel_mi(b);
   if (!ilk_mod && !yereller_guncel &&
@@ -278,7 +284,7 @@ SenkSonuc<void> sayfayi_yaz(SenkBaglami& s, const Sayfa& sayfa, const SayfaAyarl
     std::optional<std::string> akis_uuid;
     if (g.upsert) {
       if (!g.uuid) continue;  // passed over entirely
-      VT_TRY(upsert_yaz(b, deyim, g, ilk_mod, yereller));
+      VT_TRY(upsert_yaz(b, deyim, g, ilk_mod, bekleyen_var, yereller));
       akis_uuid = g.uuid;
     } else {
       akis_uuid = VT_TRY(silme_yaz(b, g, yereller));
@@ -306,38 +312,47 @@ std::string sayfa_yolu(int64_t imlec) {
 
 // What a page request is made of.
 struct IstekAnahtari {
-  std::string base, anahtar, yol;
+  std::string base, anahtar;
+  int64_t imlec = 0;
   bool operator==(const IstekAnahtari&) const = default;
 };
 
-// The request of the next page, sent on a thread of its own while the
-// current page is written, so that the network and the server's work overlap
-// the transaction. A reply is handed out only for the very request that the
-// page loop would make itself; anything else is sent anew.
+// The page of one request, its records read.
+SenkSonuc<Sayfa> sayfa_iste(const HttpIstemci& istemci, const IstekAnahtari& a) {
+  const json yanit = SENK_TRY(senk_istek(istemci, a.base, a.anahtar, "GET", sayfa_yolu(a.imlec)));
+  return sayfa_oku(yanit, a.imlec);
+}
+
+// The next page, asked for and read on a thread of its own while the current
+// page is written, so that the network, the server's work and the reading of
+// the reply overlap the transaction. It is handed out only for the very
+// request the page loop would make itself; anything else is asked anew.
 class OnIstek {
  public:
   void baslat(std::shared_ptr<HttpIstemci> istemci, IstekAnahtari anahtar) {
     anahtar_ = anahtar;
     try {
-      yanit_ = std::async(std::launch::async, [istemci = std::move(istemci), a = std::move(anahtar)] {
-        return senk_istek(*istemci, a.base, a.anahtar, "GET", a.yol);
+      sayfa_ = std::async(std::launch::async, [istemci = std::move(istemci), a = std::move(anahtar)] {
+        return sayfa_iste(*istemci, a);
       });
     } catch (const std::system_error&) {
-      yanit_ = {};  // no thread: the loop sends the request itself
+      sayfa_ = {};  // no thread: the loop asks itself
     }
   }
 
-  SenkSonucu al(const HttpIstemci& istemci, const IstekAnahtari& anahtar) {
-    if (yanit_.valid()) {
-      SenkSonucu hazir = yanit_.get();
+  SenkSonuc<Sayfa> al(const HttpIstemci& istemci, const IstekAnahtari& anahtar) {
+    if (sayfa_.valid()) {
+      SenkSonuc<Sayfa> hazir = sayfa_.get();
       if (anahtar == anahtar_) return hazir;
     }
-    return senk_istek(istemci, anahtar.base, anahtar.anahtar, "GET", anahtar.yol);
+    return sayfa_iste(istemci, anahtar);
   }
 
  private:
   IstekAnahtari anahtar_;
-  std::future<SenkSonucu> yanit_;  // waited for on destruction
+  // Waited for on destruction: a pull that ends early waits for the request
+  // under way (at most the client's time-out).
+  std::future<SenkSonuc<Sayfa>> sayfa_;
 };
 
 SenkSonuc<SayfaAyarlari> sayfa_ayarlari(SenkBaglami& s) {
@@ -359,13 +374,12 @@ SenkSonuc<void> degisiklikleri_al(SenkBaglami& s, bool ilk_mod, CekmeSonucu& top
   YerelKayitlar yereller;
   for (;;) {
     const SayfaAyarlari ayar = SENK_TRY(sayfa_ayarlari(s));
-    const IstekAnahtari anahtar{ayar.base, ayar.anahtar, sayfa_yolu(ayar.imlec)};
-    const Sayfa sayfa = sayfa_oku(SENK_TRY(on_istek.al(*s.u.istemci, anahtar)), ayar.imlec);
+    const Sayfa sayfa = SENK_TRY(on_istek.al(*s.u.istemci, {ayar.base, ayar.anahtar, ayar.imlec}));
     if (sayfa.daha_var && sayfa.imlec <= ayar.imlec) return senk_hatasi(SenkHatasi::red(IMLEC_ILERLEMIYOR));
 
     // The next page is asked for while this one is written; it is used only
     // if the next round reads the same cursor and credentials back.
-    if (sayfa.daha_var) on_istek.baslat(s.u.istemci, {ayar.base, ayar.anahtar, sayfa_yolu(sayfa.imlec)});
+    if (sayfa.daha_var) on_istek.baslat(s.u.istemci, {ayar.base, ayar.anahtar, sayfa.imlec});
     SENK_TRY(sayfayi_yaz(s, sayfa, ayar, ilk_mod, yereller, toplam));
 
     if (ilk_mod) {

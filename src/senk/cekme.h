@@ -10,6 +10,12 @@
 //         -> commit -> cursor (and `son_eslesme` at the end of the log)
 //         -> more? next page : done
 //
+// While a page is written, the request of the next one (from the cursor the
+// page will write) is already under way on a thread of its own; its reply is
+// used only when the next round reads that very cursor and the same
+// credentials back, so the requests and their order stay those of the loop
+// above.
+//
 // A page that fails leaves the store and the cursor as they were; pages
 // committed before it stay. A reply that says more follows but does not move
 // the cursor forward ends the pull with IMLEC_ILERLEMIYOR, so a faulty server

@@ -244,6 +244,24 @@ TEST_F(EsitlemeTest, ALostAnswerResendsTheSameIdsAndTheServerAppliesEachOnce) {
   EXPECT_EQ(o_.gunluk().back(), BAGLANTI_SATIRI);
 }
 
+TEST_F(EsitlemeTest, ADeletionWhileTheCreationIsOnTheWireIsSentToTheServer) {
+  const std::string uye = ekle("members", {{"first_name", "Ali"}}, "Yeni üye");
+  o_.marina->yanit_kurali_koy([&](const test::GelenIstek& g) -> std::optional<SahteYanit> {
+    if (g.yol == GONDER && o_.marina->istekler(GONDER).size() == 1) {
+      auto r = kayit_islemi_yaz(o_.vt.u, "members", "sil", uye, json::object(), "Üye silindi");
+      EXPECT_TRUE(r.has_value());
+    }
+    return std::nullopt;
+  });
+  tur();
+  auto gonder = o_.marina->istekler(GONDER);
+  ASSERT_EQ(gonder.size(), 2u);
+  EXPECT_EQ(gonder[1].json_govde()["islemler"][0]["tur"], "sil");
+  EXPECT_EQ(o_.vt.sayi("SELECT count(*) FROM giden WHERE durum = 'gonderildi'"), 2);
+  EXPECT_EQ(o_.marina->veri([&](test::MarinaVerisi& v) { return v.bul("members", uye) != nullptr; }), false);
+  EXPECT_FALSE(o_.vt.gorunum("members", uye).has_value());
+}
+
 TEST_F(EsitlemeTest, AWithdrawalInAnyStageWipesTheLocalData) {
   struct Durum {
     const char* ne;
@@ -435,6 +453,23 @@ TEST_F(EsitlemeTest, AWipeWhileACycleRunsKeepsTheRemovedMarinaOutOfTheNewDatabas
     EXPECT_EQ(son_hata_oku(o.vt.u), std::nullopt) << asama;
     EXPECT_FALSE(o.vt.u.esitleniyor.load()) << asama;
   }
+}
+
+TEST_F(EsitlemeTest, AWithdrawalLearntAfterARemovalAndANewEnrolmentLeavesTheNewOneAlone) {
+  // The device is removed and enrolled again while the heartbeat of the old
+  // enrolment is on the wire; that heartbeat then hears of the withdrawal.
+  o_.marina->yanit_kurali_koy([&](const test::GelenIstek& g) -> std::optional<SahteYanit> {
+    if (g.yol != NABIZ) return std::nullopt;
+    yerel_verileri_sil(o_.vt.u);
+    o_.ayar("anahtar", "yeni-anahtar");
+    o_.ayar("ilk_tamam", "1");
+    o_.vt.u.acik.store(true);
+    return SahteYanit::json_ile(401, {{"kod", "cihaz_iptal"}});
+  });
+  tur();
+  EXPECT_EQ(o_.ayar_oku("anahtar"), "yeni-anahtar");
+  EXPECT_TRUE(o_.vt.u.acik.load());
+  EXPECT_EQ(o_.olay_adlari(), (Satirlar{"durum", "durum"}));
 }
 
 TEST_F(EsitlemeTest, TwoCyclesAskedForAtOnceRunOneAfterTheOther) {
