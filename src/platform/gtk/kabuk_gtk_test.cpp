@@ -101,14 +101,7 @@ void temizle(const fs::path& klasor) {
   fs::remove_all(klasor, h);
 }
 
-bool bekle(const std::function<bool()>& kosul, std::chrono::milliseconds sure = 5s) {
-  const auto son = std::chrono::steady_clock::now() + sure;
-  while (std::chrono::steady_clock::now() < son) {
-    if (kosul()) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return kosul();
-}
+using sayfa::bekle;
 
 bool sayfa_hazir() {
   return bekle([] {

@@ -70,14 +70,7 @@ json js_deger(const std::string& govde) {
   return s.deger;
 }
 
-bool bekle(const std::function<bool()>& kosul, std::chrono::milliseconds sure = 5s) {
-  const auto son = std::chrono::steady_clock::now() + sure;
-  while (std::chrono::steady_clock::now() < son) {
-    if (kosul()) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return kosul();
-}
+using sayfa::bekle;
 
 std::string oku(const fs::path& p) {
   std::ifstream g(p, std::ios::binary);

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -50,6 +52,18 @@ inline JsSonucu js(Kabuk& kabuk, const std::string& govde, std::chrono::millisec
   });
   if (sonuc.wait_for(sure) != std::future_status::ready) return {false, {}, "zaman aşımı"};
   return sonuc.get();
+}
+
+// Polls `kosul` every 20 ms until it holds or `sure` has passed; its last
+// answer.
+inline bool bekle(const std::function<bool()>& kosul,
+                  std::chrono::milliseconds sure = std::chrono::seconds(5)) {
+  const auto son = std::chrono::steady_clock::now() + sure;
+  while (std::chrono::steady_clock::now() < son) {
+    if (kosul()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return kosul();
 }
 
 }  // namespace dokvara::platform::sayfa
