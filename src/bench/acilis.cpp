@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "lib/baslangic.h"
-#include "lib/surum.h"
+#include "temel/surum.h"
 
 using namespace dokvara;
 

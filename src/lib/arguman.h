@@ -25,7 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/sonuc.h"
+#include "temel/sonuc.h"
 
 namespace dokvara {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/surum.h"
+#include "temel/surum.h"
 
 namespace dokvara {
 

@@ -15,7 +15,7 @@
 #include "lib/komut.h"
 #include "lib/kurulum.h"
 #include "lib/olay.h"
-#include "lib/surum.h"
+#include "temel/surum.h"
 #include "platform/gtk/kabuk_gtk.h"
 #include "platform/klasorler.h"
 #include "platform/linux/secret_koruyucu.h"

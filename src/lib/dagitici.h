@@ -39,7 +39,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/arguman.h"
-#include "lib/sonuc.h"
+#include "temel/sonuc.h"
 #include "lib/uygulama.h"
 #include "platform/kabuk.h"
 

@@ -1,11 +1,10 @@
 # The encrypted local store's foundation: the SQLite layer, opening the
-# database, the settings table, time texts and randomness.
+# database, the settings table, and time texts.
 target_sources(dokvara_cekirdek PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/vt.cpp
   ${CMAKE_CURRENT_LIST_DIR}/veritabani.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ayar.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/saat.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/rastgele.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/saat.cpp)
 
 dokvara_test(NAME vt_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/vt_test.cpp
              LIBS dokvara_cekirdek)
@@ -14,6 +13,4 @@ dokvara_test(NAME veritabani_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/veritabani_t
 dokvara_test(NAME ayar_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ayar_test.cpp
              LIBS dokvara_cekirdek dokvara_sahte)
 dokvara_test(NAME saat_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/saat_test.cpp
-             LIBS dokvara_cekirdek)
-dokvara_test(NAME rastgele_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/rastgele_test.cpp
              LIBS dokvara_cekirdek)

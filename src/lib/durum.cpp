@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "lib/ayar.h"
-#include "lib/surum.h"
+#include "temel/surum.h"
 #include "lib/uygulama.h"
 
 namespace dokvara {

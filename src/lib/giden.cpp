@@ -9,7 +9,7 @@
 #include "lib/ayar.h"
 #include "lib/gunluk.h"
 #include "lib/kayit.h"
-#include "lib/rastgele.h"
+#include "temel/rastgele.h"
 #include "lib/saat.h"
 #include "lib/uygulama.h"
 

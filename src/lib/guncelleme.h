@@ -32,8 +32,8 @@
 #include <vector>
 
 #include "lib/http_istemci.h"
-#include "lib/sonuc.h"
-#include "lib/surum.h"
+#include "temel/sonuc.h"
+#include "temel/surum.h"
 
 namespace dokvara {
 

@@ -5,7 +5,7 @@
 
 #include <curl/curl.h>
 
-#include "lib/surum.h"
+#include "temel/surum.h"
 
 namespace dokvara {
 

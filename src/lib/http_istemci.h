@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "lib/sonuc.h"
+#include "temel/sonuc.h"
 
 namespace dokvara {
 

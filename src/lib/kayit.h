@@ -32,7 +32,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/sonuc.h"
+#include "temel/sonuc.h"
 #include "lib/vt.h"
 
 namespace dokvara {

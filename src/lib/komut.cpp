@@ -12,7 +12,7 @@
 #include "lib/gunluk.h"
 #include "lib/kayit_komutlari.h"
 #include "lib/olay.h"
-#include "lib/rastgele.h"
+#include "temel/rastgele.h"
 #include "lib/saat.h"
 
 namespace dokvara {

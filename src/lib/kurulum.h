@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "lib/http_istemci.h"
-#include "lib/sonuc.h"
+#include "temel/sonuc.h"
 #include "lib/uygulama.h"
 #include "platform/kabuk.h"
 #include "platform/koruyucu.h"

@@ -7,7 +7,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
-#include "lib/rastgele.h"
+#include "temel/rastgele.h"
 
 namespace dokvara {
 

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/sonuc.h"
+#include "temel/sonuc.h"
 
 namespace dokvara {
 

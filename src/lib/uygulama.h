@@ -19,7 +19,7 @@
 
 #include "lib/http_istemci.h"
 #include "lib/kilit.h"
-#include "lib/sonuc.h"
+#include "temel/sonuc.h"
 #include "lib/vt.h"
 #include "platform/koruyucu.h"
 

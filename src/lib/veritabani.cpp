@@ -15,7 +15,7 @@
 
 #include <openssl/crypto.h>
 
-#include "lib/rastgele.h"
+#include "temel/rastgele.h"
 #include "lib/uygulama.h"
 
 namespace dokvara {

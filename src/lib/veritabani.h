@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/sonuc.h"
+#include "temel/sonuc.h"
 #include "lib/vt.h"
 #include "platform/koruyucu.h"
 

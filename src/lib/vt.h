@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/sonuc.h"
+#include "temel/sonuc.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

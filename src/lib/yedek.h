@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/sonuc.h"
+#include "temel/sonuc.h"
 
 namespace dokvara {
 

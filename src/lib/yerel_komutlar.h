@@ -34,7 +34,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/dagitici.h"
-#include "lib/sonuc.h"
+#include "temel/sonuc.h"
 #include "lib/uygulama.h"
 #include "platform/kabuk.h"
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "lib/sonuc.h"
+#include "temel/sonuc.h"
 
 namespace dokvara::platform {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "lib/sonuc.h"
+#include "temel/sonuc.h"
 
 namespace dokvara::platform {
 

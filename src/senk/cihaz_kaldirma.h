@@ -22,7 +22,7 @@
 #pragma once
 
 #include "lib/dagitici.h"
-#include "lib/sonuc.h"
+#include "temel/sonuc.h"
 #include "lib/uygulama.h"
 #include "platform/kabuk.h"
 

@@ -6,8 +6,8 @@
 #include "lib/gunluk.h"
 #include "lib/olay.h"
 #include "lib/parola.h"
-#include "lib/rastgele.h"
-#include "lib/surum.h"
+#include "temel/rastgele.h"
+#include "temel/surum.h"
 #include "senk/ilk_esitleme.h"
 #include "senk/senk_istek.h"
 

@@ -33,7 +33,7 @@
 
 #include "lib/dagitici.h"
 #include "lib/http_istemci.h"
-#include "lib/sonuc.h"
+#include "temel/sonuc.h"
 #include "lib/uygulama.h"
 #include "platform/kabuk.h"
 

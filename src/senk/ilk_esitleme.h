@@ -21,7 +21,7 @@
 #include <cstdint>
 
 #include "lib/dagitici.h"
-#include "lib/sonuc.h"
+#include "temel/sonuc.h"
 #include "lib/uygulama.h"
 #include "platform/kabuk.h"
 

@@ -26,7 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/http_istemci.h"
-#include "lib/sonuc.h"
+#include "temel/sonuc.h"
 
 namespace dokvara {
 

@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/surum.h"
+#include "temel/surum.h"
 #include "lib/uygulama.h"
 #include "lib/veritabani.h"
 #include "lib/yedek.h"

@@ -18,7 +18,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "lib/surum.h"
+#include "temel/surum.h"
 #include "platform/gtk/ana_kuyruk.h"
 #include "platform/gtk/kabuk_ic.h"
 #include "platform/gtk/kopru.h"

@@ -19,7 +19,7 @@
 
 #include "lib/baglam.h"
 #include "lib/guncelleme.h"
-#include "lib/sonuc.h"
+#include "temel/sonuc.h"
 #include "platform/kabuk.h"
 
 namespace dokvara::platform {

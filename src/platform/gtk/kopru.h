@@ -20,7 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/sonuc.h"
+#include "temel/sonuc.h"
 
 namespace dokvara::platform {
 

@@ -8,8 +8,8 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
-#include "lib/rastgele.h"
-#include "lib/surum.h"
+#include "temel/rastgele.h"
+#include "temel/surum.h"
 
 namespace dokvara::platform {
 

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/rastgele.h"
+#include "temel/rastgele.h"
 #include "lib/veritabani.h"
 
 namespace dokvara::platform {

@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "lib/rastgele.h"
+#include "temel/rastgele.h"
 #include "platform/koruyucu.h"
 
 namespace dokvara::platform {

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/sonuc.h"
+#include "temel/sonuc.h"
 #include "test/sahte_sunucu/veri_modeli.h"
 
 namespace dokvara::test {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/sonuc.h"
+#include "temel/sonuc.h"
 
 namespace dokvara {
 

@@ -1,4 +1,4 @@
-#include "lib/rastgele.h"
+#include "temel/rastgele.h"
 
 #include <array>
 #include <climits>
