@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/kayit_komutlari.h"
+#include "lib/komut.h"
+#include "lib/yerel_komutlar.h"
 #include "platform/sahte/sahte_kabuk.h"
 
 namespace dokvara {
@@ -63,6 +66,39 @@ CagriSonucu kapida_bekleyen_govde(KomutOrtami&) {
   return json{{"ok", true}};
 }
 
+// A copy of `liste` whose named commands have the given bodies.
+std::vector<KomutTanimi> govdeleri_degistir(KomutListesi liste,
+                                            std::initializer_list<std::pair<std::string_view, KomutGovdesi>> yeni) {
+  std::vector<KomutTanimi> kopya(liste.begin(), liste.end());
+  for (KomutTanimi& k : kopya)
+    for (const auto& [ad, govde] : yeni)
+      if (k.ad == ad) k.govde = govde;
+  return kopya;
+}
+
+// Commands of each thread and lock rule with test bodies, beside the real
+// `durum` and, with counting bodies, the real argument lists of `tablolar`,
+// `kaydet` and `komut`.
+constexpr ArgumanTanimi CAKISMA_COZ[] = {{"id", ArgumanTuru::Tamsayi}, {"secim", ArgumanTuru::Metin}};
+constexpr ArgumanTanimi METIN_ID[] = {{"id", ArgumanTuru::Metin}};
+constexpr ArgumanTanimi KESIF[] = {{"kod", ArgumanTuru::Metin}};
+constexpr KomutTanimi TEST_KOMUTLARI[] = {
+    {"cakisma_coz", CAKISMA_COZ, Calisma::AnaIplik, SERBEST, sayan_govde},
+    {"yukleme_kaldir", METIN_ID, Calisma::AnaIplik, SERBEST, hatali_govde},
+    {"yuklemeler", {}, Calisma::AnaIplik, SERBEST, atan_govde},
+    {"esitle", {}, Calisma::Gorev, SERBEST, kapida_bekleyen_govde},
+    {"kesif", KESIF, Calisma::Gorev, SERBEST, kapida_bekleyen_govde},
+    {"kamera_kayit_zaman", {}, Calisma::AnaIplik, SERBEST, nullptr},
+};
+
+KomutTablosu test_tablosu(KomutGovdesi komut_govdesi = sayan_govde) {
+  static const auto kayit = govdeleri_degistir(kayit_komutlari(), {{"tablolar", sayan_govde}, {"kaydet", sayan_govde}});
+  const auto komut = govdeleri_degistir(komut_komutlari(), {{"komut", komut_govdesi}});
+  auto tablo = KomutTablosu::olustur({yerel_komutlar(), kayit, komut, TEST_KOMUTLARI});
+  if (!tablo) std::abort();
+  return std::move(*tablo);
+}
+
 class Dagitici : public testing::Test {
  protected:
   void SetUp() override {
@@ -81,41 +117,19 @@ class Dagitici : public testing::Test {
     kapi.cv.notify_all();
   }
 
+  bool dagit(platform::Cagri& cagri) { return komut_dagitici(tablo_, kabuk_, u_, cagri); }
+
   platform::SahteKabuk kabuk_;
   Uygulama u_;
+  KomutTablosu tablo_ = test_tablosu();
 };
-
-// ---- The table ---------------------------------------------------------------
-
-TEST(KomutTablosu, AdlarCalismaVeKilitDenetimi) {
-  // The commands that work only while unlocked, as the product lists them.
-  const std::set<std::string_view> kilitli = {
-      "tablolar",      "kaydet",          "komut",        "kayit_sil",     "dosya_al",
-      "dosya_kaydet",  "dosya_yukle",     "kamera_baglan", "yediemin_bilgi", "yediemin_kaydet",
-      "yediemin_sil",  "panel_ayar_al",   "panel_ayar_kaydet"};
-  std::set<std::string_view> adlar, kilit_denetimli;
-  int satir_ici = 0, ana = 0, gorev = 0;
-  for (const KomutTanimi& k : komut_tablosu()) {
-    adlar.insert(k.ad);
-    if (k.kilit_denetimi) kilit_denetimli.insert(k.ad);
-    satir_ici += k.calisma == Calisma::SatirIci;
-    ana += k.calisma == Calisma::AnaIplik;
-    gorev += k.calisma == Calisma::Gorev;
-  }
-  EXPECT_EQ(adlar.size(), 37u);
-  EXPECT_EQ(kilit_denetimli, kilitli);
-  EXPECT_EQ(satir_ici, 9);
-  EXPECT_EQ(ana, 10);
-  EXPECT_EQ(gorev, 18);
-  EXPECT_EQ(komut_bul("etkinlestir")->argumanlar[3].ad, "cihazAdi");
-}
 
 // ---- Which calls are taken -----------------------------------------------------
 
 TEST_F(Dagitici, BilinmeyenYaDaHarfiFarkliAdAlinmaz) {
   for (const char* ad : {"Durum", "durum ", " durum", "DURUM", "", "yok_boyle", "kamera-durum"}) {
     auto c = sahte_cagri(ad);
-    EXPECT_FALSE(komut_dagitici(kabuk_, u_, c.cagri)) << '"' << ad << '"';
+    EXPECT_FALSE(dagit(c.cagri)) << '"' << ad << '"';
     EXPECT_FALSE(c.kanal->yanitlandi()) << ad;
     EXPECT_NE(c.cagri.kanal, nullptr);  // left to the shell, untouched
   }
@@ -123,16 +137,22 @@ TEST_F(Dagitici, BilinmeyenYaDaHarfiFarkliAdAlinmaz) {
 
 TEST_F(Dagitici, GovdesiOlmayanKomutAlinmaz) {
   auto c = sahte_cagri("kamera_kayit_zaman", {{"idler", json::array()}});
-  EXPECT_FALSE(komut_dagitici(kabuk_, u_, c.cagri));
+  EXPECT_FALSE(dagit(c.cagri));
   EXPECT_FALSE(c.kanal->yanitlandi());
 
-  {
-    GovdeDegisimi yok("durum", nullptr);
-    auto d = sahte_cagri("durum");
-    EXPECT_FALSE(komut_dagitici(kabuk_, u_, d.cagri));
-  }
+  const auto govdesiz = govdeleri_degistir(yerel_komutlar(), {{"durum", nullptr}});
+  auto tablo = KomutTablosu::olustur({govdesiz});
+  ASSERT_TRUE(tablo.has_value());
   auto d = sahte_cagri("durum");
-  EXPECT_TRUE(komut_dagitici(kabuk_, u_, d.cagri));
+  EXPECT_FALSE(komut_dagitici(*tablo, kabuk_, u_, d.cagri));
+  auto e = sahte_cagri("durum");
+  EXPECT_TRUE(dagit(e.cagri));
+}
+
+TEST(KomutTablosu, AyniAdIkiKezVerilemez) {
+  auto tablo = KomutTablosu::olustur({yerel_komutlar(), kayit_komutlari(), yerel_komutlar()});
+  ASSERT_FALSE(tablo.has_value());
+  EXPECT_EQ(tablo.error(), "Komut tablosunda durum iki kez geçiyor.");
 }
 
 // ---- durum ---------------------------------------------------------------------
@@ -140,7 +160,7 @@ TEST_F(Dagitici, GovdesiOlmayanKomutAlinmaz) {
 TEST_F(Dagitici, DurumKomutuDurumNesnesiniYanitlar) {
   u_.cevrimici = true;
   auto c = sahte_cagri("durum", {{"fazla", 1}});
-  ASSERT_TRUE(komut_dagitici(kabuk_, u_, c.cagri));
+  ASSERT_TRUE(dagit(c.cagri));
   // Inline: answered before the dispatcher returns, on this thread.
   ASSERT_TRUE(c.kanal->yanitlandi());
   EXPECT_EQ(c.kanal->yanit_ipligi(), std::this_thread::get_id());
@@ -154,7 +174,7 @@ TEST_F(Dagitici, DurumKomutuDurumNesnesiniYanitlar) {
 TEST_F(Dagitici, AnaIplikDisindanGelenEsZamanliKomutAnaIplikteCalisir) {
   kabuk_.ana_is_parcacigi_ayarla(false);
   auto c = sahte_cagri("durum");
-  ASSERT_TRUE(komut_dagitici(kabuk_, u_, c.cagri));
+  ASSERT_TRUE(dagit(c.cagri));
   EXPECT_FALSE(c.kanal->yanitlandi());
   EXPECT_EQ(kabuk_.bekleyen_ana_is(), 1u);
   kabuk_.ana_isleri_calistir();
@@ -165,8 +185,6 @@ TEST_F(Dagitici, AnaIplikDisindanGelenEsZamanliKomutAnaIplikteCalisir) {
 // ---- Arguments before the lock ----------------------------------------------------
 
 TEST_F(Dagitici, ArgumanlarKilittenOnceOkunur) {
-  GovdeDegisimi tablolar("tablolar", sayan_govde);
-  GovdeDegisimi kaydet("kaydet", sayan_govde);
   u_.acik = false;
 
   struct {
@@ -188,27 +206,26 @@ TEST_F(Dagitici, ArgumanlarKilittenOnceOkunur) {
   };
   for (const auto& v : vakalar) {
     auto c = sahte_cagri(v.komut, v.argumanlar);
-    ASSERT_TRUE(komut_dagitici(kabuk_, u_, c.cagri));
+    ASSERT_TRUE(dagit(c.cagri));
     EXPECT_EQ(c.kanal->hata_metni(), v.beklenen_hata) << v.argumanlar.dump();
   }
   EXPECT_EQ(govde_sayisi, 0);
 
   u_.acik = true;
   auto c = sahte_cagri("tablolar", {{"adlar", json::array()}});
-  ASSERT_TRUE(komut_dagitici(kabuk_, u_, c.cagri));
+  ASSERT_TRUE(dagit(c.cagri));
   EXPECT_EQ(c.kanal->deger_json(), json({{"komut", "tablolar"}}));
   EXPECT_EQ(govde_sayisi, 1);
 }
 
 TEST_F(Dagitici, KilitDenetimsizKomutKilitliykenCalisir) {
-  GovdeDegisimi cakisma("cakisma_coz", sayan_govde);
   u_.acik = false;
   auto c = sahte_cagri("cakisma_coz", {{"id", 3}, {"secim", "sunucu"}});
-  ASSERT_TRUE(komut_dagitici(kabuk_, u_, c.cagri));
+  ASSERT_TRUE(dagit(c.cagri));
   EXPECT_EQ(c.kanal->deger_json(), json({{"komut", "cakisma_coz"}}));
 
   auto kesirli = sahte_cagri("cakisma_coz", {{"id", 3.5}, {"secim", "sunucu"}});
-  ASSERT_TRUE(komut_dagitici(kabuk_, u_, kesirli.cagri));
+  ASSERT_TRUE(dagit(kesirli.cagri));
   ASSERT_TRUE(kesirli.kanal->hata_metni().has_value());
   EXPECT_TRUE(kesirli.kanal->hata_metni()->starts_with("invalid args `id` for command `cakisma_coz`: "));
   EXPECT_EQ(govde_sayisi, 1);
@@ -261,9 +278,8 @@ TEST(Korumalar, KilitSonraVtKilidiSonraBaglanti) {
 // ---- Bodies' outcomes ------------------------------------------------------------
 
 TEST_F(Dagitici, GovdeHatasiAynenDoner) {
-  GovdeDegisimi komut("yukleme_kaldir", hatali_govde);
   auto c = sahte_cagri("yukleme_kaldir", {{"id", "y1"}});
-  ASSERT_TRUE(komut_dagitici(kabuk_, u_, c.cagri));
+  ASSERT_TRUE(dagit(c.cagri));
   EXPECT_EQ(c.kanal->hata_metni(), "Geçersiz işlem.");
 }
 
@@ -274,9 +290,8 @@ TEST_F(Dagitici, GovdedenKacanIstisnaYanitlanirVeVtKilidiBozukKalir) {
   ASSERT_TRUE(b.has_value()) << b.error();
   **u_.vt.al() = std::move(*b);
 
-  GovdeDegisimi komut("yuklemeler", atan_govde);
   auto c = sahte_cagri("yuklemeler");
-  ASSERT_TRUE(komut_dagitici(kabuk_, u_, c.cagri));
+  ASSERT_TRUE(dagit(c.cagri));
   EXPECT_EQ(c.kanal->hata_metni(), "beklenmeyen durum");
   EXPECT_EQ(c.kanal->yanit_sayisi(), 1);
 
@@ -290,9 +305,8 @@ TEST_F(Dagitici, GovdedenKacanIstisnaYanitlanirVeVtKilidiBozukKalir) {
 // ---- Tasks -------------------------------------------------------------------------
 
 TEST_F(Dagitici, GorevHemenAlinirVeIsciIpliktenBirKezYanitlar) {
-  GovdeDegisimi esitle("esitle", kapida_bekleyen_govde);
   auto c = sahte_cagri("esitle");
-  ASSERT_TRUE(komut_dagitici(kabuk_, u_, c.cagri));
+  ASSERT_TRUE(dagit(c.cagri));
   // Taken at once: the body is still waiting at the gate.
   EXPECT_FALSE(c.kanal->yanitlandi());
   kapiyi_ac();
@@ -305,8 +319,7 @@ TEST_F(Dagitici, GorevHemenAlinirVeIsciIpliktenBirKezYanitlar) {
 }
 
 TEST_F(Dagitici, IkiGorevAyniAndaCalisir) {
-  GovdeDegisimi komut("komut", kapida_bekleyen_govde);
-  GovdeDegisimi kesif("kesif", kapida_bekleyen_govde);
+  tablo_ = test_tablosu(kapida_bekleyen_govde);
   {
     std::lock_guard<std::mutex> k(kapi.m);
     kapi.beklenen = 2;  // each body goes on only once both are inside
@@ -314,8 +327,8 @@ TEST_F(Dagitici, IkiGorevAyniAndaCalisir) {
   u_.acik = true;
   auto a = sahte_cagri("komut", {{"ad", "tahsilat"}, {"veri", json::object()}, {"ozet", "x"}, {"bekle", true}});
   auto b = sahte_cagri("kesif", {{"kod", "1234"}});
-  ASSERT_TRUE(komut_dagitici(kabuk_, u_, a.cagri));
-  ASSERT_TRUE(komut_dagitici(kabuk_, u_, b.cagri));
+  ASSERT_TRUE(dagit(a.cagri));
+  ASSERT_TRUE(dagit(b.cagri));
   ASSERT_TRUE(a.kanal->bekle(BEKLEME));
   ASSERT_TRUE(b.kanal->bekle(BEKLEME));
   EXPECT_EQ(a.kanal->deger_json(), json({{"ok", true}}));
@@ -324,13 +337,12 @@ TEST_F(Dagitici, IkiGorevAyniAndaCalisir) {
 }
 
 TEST_F(Dagitici, GorevArgumanlariVeKilidiIsciIplikteDenetler) {
-  GovdeDegisimi komut("komut", sayan_govde);
   u_.acik = false;
   auto eksik = sahte_cagri("komut", {{"ad", "tahsilat"}, {"veri", json::object()}, {"ozet", "x"}});
   auto kilitli =
       sahte_cagri("komut", {{"ad", "tahsilat"}, {"veri", json::object()}, {"ozet", "x"}, {"bekle", false}});
-  ASSERT_TRUE(komut_dagitici(kabuk_, u_, eksik.cagri));
-  ASSERT_TRUE(komut_dagitici(kabuk_, u_, kilitli.cagri));
+  ASSERT_TRUE(dagit(eksik.cagri));
+  ASSERT_TRUE(dagit(kilitli.cagri));
   ASSERT_TRUE(eksik.kanal->bekle(BEKLEME));
   ASSERT_TRUE(kilitli.kanal->bekle(BEKLEME));
   EXPECT_EQ(eksik.kanal->hata_metni(),

@@ -97,4 +97,20 @@ CagriSonucu kaydet_govdesi(KomutOrtami& o) {
   return cevap;
 }
 
+namespace {
+using Tur = ArgumanTuru;
+constexpr ArgumanTanimi TABLOLAR[] = {{"adlar", Tur::MetinDizisi}};
+constexpr ArgumanTanimi KAYDET[] = {{"tablo", Tur::Metin},
+                                    {"tur", Tur::Metin},
+                                    {"uuid", Tur::Metin, true},
+                                    {"alanlar", Tur::Nesne},
+                                    {"ozet", Tur::Metin}};
+constexpr KomutTanimi KOMUTLAR[] = {
+    {"tablolar", TABLOLAR, Calisma::SatirIci, KILITLI, tablolar_govdesi},
+    {"kaydet", KAYDET, Calisma::SatirIci, KILITLI, kaydet_govdesi},
+};
+}  // namespace
+
+KomutListesi kayit_komutlari() { return KOMUTLAR; }
+
 }  // namespace dokvara

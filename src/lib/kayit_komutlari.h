@@ -22,7 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/dagitici.h"
+#include "lib/komut_tanimi.h"
 
 namespace dokvara {
 
@@ -46,5 +46,8 @@ std::string kayit_girisi_kapali(int64_t sinir_saat);
 [[nodiscard]] CagriSonucu tablolar_govdesi(KomutOrtami& o);
 // kaydet {tablo, tur, uuid?, alanlar, ozet}: {"uuid": the record's uuid}.
 [[nodiscard]] CagriSonucu kaydet_govdesi(KomutOrtami& o);
+
+// The commands of this module: tablolar and kaydet.
+KomutListesi kayit_komutlari();
 
 }  // namespace dokvara

@@ -1,5 +1,7 @@
 #include "lib/kayit_komutlari.h"
 
+#include "lib/dagitici.h"
+
 #include <gtest/gtest.h>
 
 #include "lib/giden.h"
@@ -35,7 +37,7 @@ class KayitKomutlari : public ::testing::Test {
   };
   Cevap cagir(const char* ad, json argumanlar) {
     auto c = sahte_cagri(ad, std::move(argumanlar));
-    EXPECT_TRUE(komut_dagitici(kabuk_, o_.u, c.cagri));
+    EXPECT_TRUE(komut_dagitici(tablo_, kabuk_, o_.u, c.cagri));
     EXPECT_EQ(c.kanal->yanit_sayisi(), 1);
     if (auto h = c.kanal->hata_metni()) return {std::nullopt, *h};
     return {c.kanal->deger_json(), std::nullopt};
@@ -49,8 +51,7 @@ class KayitKomutlari : public ::testing::Test {
 
   deneme::VtOrtami o_;
   platform::SahteKabuk kabuk_;
-  GovdeDegisimi tablolar_{"tablolar", tablolar_govdesi};
-  GovdeDegisimi kaydet_{"kaydet", kaydet_govdesi};
+  KomutTablosu tablo_ = KomutTablosu::olustur({kayit_komutlari()}).value();
 };
 
 // Each case breaks its own rule and every later one, so the answer shows

@@ -1,7 +1,6 @@
 #include "lib/komut.h"
 
 #include <algorithm>
-#include <mutex>
 #include <utility>
 
 #include <sqlite3.h>
@@ -25,22 +24,6 @@ constexpr const char* KOMUT_EKLE =
     "INSERT INTO giden (id, tablo, tur, uuid, alanlar, onceki, zaman, ozet, durum) "
     "VALUES (?1, ?2, 'komut', ?1, ?3, NULL, ?4, ?5, 'bekliyor')";
 constexpr const char* KOMUT_OKU = "SELECT durum, hata, sonuc FROM giden WHERE id = ?1";
-
-// The cycle put in place by the start-up, behind a lock of its own.
-struct SenkTuruYeri {
-  std::mutex m;
-  SenkTuru tur;
-};
-SenkTuruYeri& senk_turu_yeri() {
-  static SenkTuruYeri y;
-  return y;
-}
-
-SenkTuru senk_turu() {
-  SenkTuruYeri& y = senk_turu_yeri();
-  std::lock_guard<std::mutex> k(y.m);
-  return y.tur;
-}
 
 bool dogru_mu(const json& nesne, std::string_view anahtar) {
   auto it = nesne.find(anahtar);
@@ -98,11 +81,6 @@ json komut_sonucu_json(const KomutSonucu& s) {
               {"sonuc", s.sonuc}};
 }
 
-void senk_turu_koy(SenkTuru tur) {
-  SenkTuruYeri& y = senk_turu_yeri();
-  std::lock_guard<std::mutex> k(y.m);
-  y.tur = std::move(tur);
-}
 
 Sonuc<KomutSonucu> komut_gonder(platform::Kabuk& kabuk, Uygulama& u, std::string_view ad, const json& veri,
                                 std::string_view ozet, bool bekle) {
@@ -113,9 +91,8 @@ Sonuc<KomutSonucu> komut_gonder(platform::Kabuk& kabuk, Uygulama& u, std::string
   TRY(kuyruga_al(u, id, ad, veri, ozet));
   durum_yayinla(kabuk, u);
 
-  SenkTuru tur = bekle && u.cevrimici.load() ? senk_turu() : SenkTuru();
-  if (tur) {
-    tur(kabuk, u);
+  if (bekle && u.cevrimici.load() && u.ust.senk_turu) {
+    u.ust.senk_turu(kabuk, u);
   } else {
     u.uyandirma.uyandir();
   }
@@ -130,5 +107,15 @@ CagriSonucu komut_govdesi(KomutOrtami& o) {
   KomutSonucu s = TRY(komut_gonder(o.kabuk, o.uygulama, ad, json(std::move(veri)), ozet, bekle));
   return komut_sonucu_json(s);
 }
+
+namespace {
+constexpr ArgumanTanimi KOMUT[] = {{"ad", ArgumanTuru::Metin},
+                                   {"veri", ArgumanTuru::Nesne},
+                                   {"ozet", ArgumanTuru::Metin},
+                                   {"bekle", ArgumanTuru::Mantiksal}};
+constexpr KomutTanimi KOMUTLAR[] = {{"komut", KOMUT, Calisma::Gorev, KILITLI, komut_govdesi}};
+}  // namespace
+
+KomutListesi komut_komutlari() { return KOMUTLAR; }
 
 }  // namespace dokvara

@@ -15,9 +15,9 @@
 // `gonderildi` (the server's whole result object in `sonuc`) or to
 // `reddedildi` (with `hata`).
 //
-// The sync cycle lives in a higher module: the start-up puts it in place with
-// senk_turu_koy, so this module does not depend on the sync engine. Until it
-// does, a waiting command only wakes the loop.
+// The sync cycle lives in a higher module: it is reached through
+// Uygulama::ust.senk_turu, so this module does not depend on the sync engine.
+// Without one, a waiting command only wakes the loop.
 //
 // Thread-safety: komut_gonder runs on a task thread (it may wait minutes for
 // the sync lock and the network). It holds Uygulama::vt only while writing
@@ -32,7 +32,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/dagitici.h"
+#include "lib/komut_tanimi.h"
 #include "temel/sonuc.h"
 #include "lib/uygulama.h"
 #include "platform/kabuk.h"
@@ -60,14 +60,6 @@ struct KomutSonucu {
 // {"durum", "hata", "id", "sonuc"} (keys sorted, `hata` null when absent).
 nlohmann::json komut_sonucu_json(const KomutSonucu& s);
 
-// One sync cycle with the settings refresh not forced, run to its end
-// whatever its outcome (it waits for a cycle already under way).
-using SenkTuru = std::function<void(platform::Kabuk& kabuk, Uygulama& u)>;
-
-// Puts the sync engine's cycle in place (an empty function: none). Called by
-// the start-up before commands are delivered.
-void senk_turu_koy(SenkTuru tur);
-
 // The command without the argument reading. `veri` is stored as compact JSON
 // with sorted keys; `ozet` as given.
 [[nodiscard]] Sonuc<KomutSonucu> komut_gonder(platform::Kabuk& kabuk, Uygulama& u, std::string_view ad,
@@ -75,5 +67,8 @@ void senk_turu_koy(SenkTuru tur);
 
 // Body for the dispatcher's table: komut {ad, veri, ozet, bekle}.
 [[nodiscard]] CagriSonucu komut_govdesi(KomutOrtami& o);
+
+// The command of this module: komut.
+KomutListesi komut_komutlari();
 
 }  // namespace dokvara

@@ -4,6 +4,8 @@
 // applied, refused, left waiting, and resent after a lost answer.
 #include "lib/komut.h"
 
+#include "lib/dagitici.h"
+
 #include <atomic>
 #include <thread>
 
@@ -36,8 +38,12 @@ class SabitSaat final : public Saat {
 // Puts a cycle in place for the test's lifetime.
 class TurDegisimi {
  public:
-  explicit TurDegisimi(SenkTuru tur) { senk_turu_koy(std::move(tur)); }
-  ~TurDegisimi() { senk_turu_koy({}); }
+  using Tur = std::function<void(platform::Kabuk&, Uygulama&)>;
+  TurDegisimi(Uygulama& u, Tur tur) : u_(u) { u_.ust.senk_turu = std::move(tur); }
+  ~TurDegisimi() { u_.ust.senk_turu = {}; }
+
+ private:
+  Uygulama& u_;
 };
 
 // ---- Without a server -------------------------------------------------------------
@@ -62,6 +68,7 @@ struct Kuyruk {
   SaatDegisimi degisim_{saat_};
   deneme::VtOrtami o_;
   platform::SahteKabuk kabuk_;
+  KomutTablosu tablo_ = KomutTablosu::olustur({komut_komutlari()}).value();
 };
 
 class KomutKuyrugu : public ::testing::Test, public Kuyruk {};
@@ -133,13 +140,13 @@ TEST_F(KomutKuyrugu, DenetimSirasi) {
 // the waiting row.
 TEST_F(KomutKuyrugu, CevrimdisiKuyrugaAlirDonguyuUyandirir) {
   std::atomic<int> turlar{0};
-  TurDegisimi tur([&](platform::Kabuk&, Uygulama&) { ++turlar; });
+  TurDegisimi tur(o_.u, [&](platform::Kabuk&, Uygulama&) { ++turlar; });
   const json veri = {{"uye", "3f0c"}, {"tutar", 150.5}, {"odeme_sekli", "nakit"}, {"notlar", nullptr},
                      {"a", {{"z", 1}, {"b", true}}}};
 
   auto c = sahte_cagri("komut", {{"ad", "tahsilat"}, {"veri", veri}, {"ozet", "Tahsilat · Deniz · ₺150,50"},
                                  {"bekle", true}});
-  ASSERT_TRUE(komut_dagitici(kabuk_, o_.u, c.cagri));
+  ASSERT_TRUE(komut_dagitici(tablo_, kabuk_, o_.u, c.cagri));
   ASSERT_TRUE(c.kanal->bekle(std::chrono::seconds(10)));
   const json cevap = c.kanal->deger_json();
   ASSERT_TRUE(cevap.is_object()) << c.kanal->hata_metni().value_or("");
@@ -183,7 +190,7 @@ TEST_F(KomutKuyrugu, BeklerkenTurCalisirCevapSatirdanOkunur) {
     SCOPED_TRACE(d.ad);
     o_.u.cevrimici = true;
     int turlar = 0;
-    TurDegisimi tur([&](platform::Kabuk&, Uygulama& u) {
+    TurDegisimi tur(o_.u, [&](platform::Kabuk&, Uygulama& u) {
       ++turlar;
       EXPECT_FALSE(u.vt.kirik());
       o_.sql(std::string(d.guncelleme) + (std::string(d.guncelleme).starts_with("DELETE") ? "" : " WHERE tur = 'komut'"));
@@ -206,7 +213,7 @@ TEST_F(KomutKuyrugu, BeklerkenTurCalisirCevapSatirdanOkunur) {
 
   // Not waiting: no cycle even online.
   int turlar = 0;
-  TurDegisimi tur([&](platform::Kabuk&, Uygulama&) { ++turlar; });
+  TurDegisimi tur(o_.u, [&](platform::Kabuk&, Uygulama&) { ++turlar; });
   ASSERT_TRUE(gonder("sms", json::object(), false).has_value());
   EXPECT_EQ(turlar, 0);
   EXPECT_TRUE(o_.u.uyandirma.bekleyen_var());
@@ -251,7 +258,7 @@ class SunucuylaKomut : public ::testing::Test {
   std::unique_ptr<SahteMarina> marina_ = SahteMarina::baslat();
   deneme::VtOrtami o_;
   platform::SahteKabuk kabuk_;
-  TurDegisimi tur_{[](platform::Kabuk& k, Uygulama& u) { senk::esitleme_turu(k, u, false); }};
+  TurDegisimi tur_{o_.u, [](platform::Kabuk& k, Uygulama& u) { senk::esitleme_turu(k, u, false); }};
   json uye_;
 };
 

@@ -4,6 +4,7 @@ target_sources(dokvara_cekirdek PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/arguman.cpp
   ${CMAKE_CURRENT_LIST_DIR}/durum.cpp
   ${CMAKE_CURRENT_LIST_DIR}/olay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/komut_tanimi.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dagitici.cpp)
 
 dokvara_test(NAME arguman_test

@@ -23,6 +23,8 @@ struct KurulumGirdisi {
   // module (the start-up passes it in); none: the program only answers the
   // page.
   std::function<void(platform::Kabuk&, Uygulama&)> arka_plan;
+  // What the store's commands need of the modules above them.
+  UstModuller ust;
 };
 
 // In order: creates the data folder (0700) with its parents, builds the one

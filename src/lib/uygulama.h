@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,9 +22,27 @@
 #include "lib/kilit.h"
 #include "temel/sonuc.h"
 #include "lib/vt.h"
+#include "platform/kabuk.h"
 #include "platform/koruyucu.h"
 
 namespace dokvara {
+
+struct Uygulama;
+
+// What the store's commands need of the modules above them, which they must
+// not name: handed in by the start-up when it builds the state and fixed from
+// then on, so any thread may call them without a lock.
+struct UstModuller {
+  // One sync cycle with the settings refresh not forced, run to its end
+  // whatever its outcome (it waits for a cycle already under way). `komut`
+  // runs it when asked to wait while online. Empty: no cycle; the background
+  // loop is woken instead.
+  std::function<void(platform::Kabuk& kabuk, Uygulama& u)> senk_turu;
+  // Closes every camera cell window with its live or playback stream, on the
+  // main thread; with `oturumu_kapat` it also logs out of the recorder. Empty:
+  // there is nothing to close.
+  std::function<Sonuc<void>(platform::Kabuk& kabuk, bool oturumu_kapat)> kamera_kapatici;
+};
 
 struct Uygulama {
   std::filesystem::path veri_klasoru;
@@ -42,6 +61,7 @@ struct Uygulama {
   // How the key file is protected for this user (the Secret Service on
   // Linux; a fake in tests).
   std::shared_ptr<const platform::Koruyucu> koruyucu;
+  UstModuller ust;
 };
 
 inline constexpr const char* KILIT_BOZUK = "Veritabanı kilidi bozuldu.";

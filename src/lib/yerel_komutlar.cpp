@@ -1,10 +1,10 @@
 #include "lib/yerel_komutlar.h"
 
-#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "lib/ayar.h"
+#include "lib/durum.h"
 #include "lib/giden.h"
 #include "lib/gunluk.h"
 #include "lib/olay.h"
@@ -18,17 +18,6 @@ using nlohmann::json;
 namespace {
 
 json tamam() { return json{{"ok", true}}; }
-
-// The closer of the camera module, behind a lock of its own (it is put in
-// place once at start-up, but read from the main thread).
-struct KameraKapama {
-  std::mutex m;
-  KameraKapatici kapatici;
-};
-KameraKapama& kamera_kapama() {
-  static KameraKapama k;
-  return k;
-}
 
 // One list of the sync information: its statement and the keys its columns
 // become.
@@ -99,7 +88,7 @@ Sonuc<void> yerel_giris_yap(platform::Kabuk& kabuk, Uygulama& u, std::string_vie
 
 void kilitle(platform::Kabuk& kabuk, Uygulama& u) {
   u.acik.store(false);
-  (void)kameralari_kapat(kabuk, false);
+  (void)kameralari_kapat(kabuk, u, false);
   durum_yayinla(kabuk, u);
 }
 
@@ -117,21 +106,9 @@ Sonuc<json> senk_bilgisi(Uygulama& u) {
   return bilgi;
 }
 
-void kamera_kapatici_koy(KameraKapatici kapatici) {
-  KameraKapama& k = kamera_kapama();
-  std::lock_guard<std::mutex> kilit(k.m);
-  k.kapatici = std::move(kapatici);
-}
-
-Sonuc<void> kameralari_kapat(platform::Kabuk& kabuk, bool oturumu_kapat) {
-  KameraKapatici kapatici;
-  {
-    KameraKapama& k = kamera_kapama();
-    std::lock_guard<std::mutex> kilit(k.m);
-    kapatici = k.kapatici;
-  }
-  if (!kapatici) return {};
-  return kapatici(kabuk, oturumu_kapat);
+Sonuc<void> kameralari_kapat(platform::Kabuk& kabuk, Uygulama& u, bool oturumu_kapat) {
+  if (!u.ust.kamera_kapatici) return {};
+  return u.ust.kamera_kapatici(kabuk, oturumu_kapat);
 }
 
 CagriSonucu yerel_giris_govdesi(KomutOrtami& o) {
@@ -147,7 +124,7 @@ CagriSonucu kilitle_govdesi(KomutOrtami& o) {
 }
 
 CagriSonucu programi_kapat_govdesi(KomutOrtami& o) {
-  (void)kameralari_kapat(o.kabuk, true);
+  (void)kameralari_kapat(o.kabuk, o.uygulama, true);
   // No final sync here: the page's close flow decides whether to run one
   // first. The shell ends its loop and then the process with this code.
   o.kabuk.cikis(0);
@@ -171,5 +148,25 @@ CagriSonucu yedek_al_govdesi(KomutOrtami& o) {
   durum_yayinla(o.kabuk, o.uygulama);
   return yedek;
 }
+
+CagriSonucu durum_govdesi(KomutOrtami& o) { return durum_bilgisi(o.uygulama); }
+
+namespace {
+using Tur = ArgumanTuru;
+constexpr ArgumanTanimi YEREL_GIRIS[] = {{"kullanici", Tur::Metin}, {"sifre", Tur::Metin}};
+constexpr ArgumanTanimi METIN_ID[] = {{"id", Tur::Metin}};
+constexpr std::span<const ArgumanTanimi> YOK = {};
+constexpr KomutTanimi KOMUTLAR[] = {
+    {"durum", YOK, Calisma::SatirIci, SERBEST, durum_govdesi},
+    {"yerel_giris", YEREL_GIRIS, Calisma::SatirIci, SERBEST, yerel_giris_govdesi},  // it unlocks
+    {"kilitle", YOK, Calisma::SatirIci, SERBEST, kilitle_govdesi},
+    {"senk_bilgi", YOK, Calisma::SatirIci, SERBEST, senk_bilgi_govdesi},
+    {"reddedileni_kapat", METIN_ID, Calisma::SatirIci, SERBEST, reddedileni_kapat_govdesi},
+    {"yedek_al", YOK, Calisma::AnaIplik, SERBEST, yedek_al_govdesi},
+    {"programi_kapat", YOK, Calisma::SatirIci, SERBEST, programi_kapat_govdesi},
+};
+}  // namespace
+
+KomutListesi yerel_komutlar() { return KOMUTLAR; }
 
 }  // namespace dokvara

@@ -16,8 +16,8 @@
 // commands answer "Oturum kilitli." and sync cycles are skipped.
 //
 // Closing the camera windows (on lock and on exit) belongs to the camera
-// module, which puts its closer in place with kamera_kapatici_koy; until it
-// does, there is nothing to close.
+// module, reached through Uygulama::ust.kamera_kapatici; without one there is
+// nothing to close.
 //
 // Thread-safety: the bodies run on the main thread, one at a time (the
 // dispatcher's inline and main-thread commands). yerel_giris holds the main
@@ -33,7 +33,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/dagitici.h"
+#include "lib/komut_tanimi.h"
 #include "temel/sonuc.h"
 #include "lib/uygulama.h"
 #include "platform/kabuk.h"
@@ -79,17 +79,8 @@ void kilitle(platform::Kabuk& kabuk, Uygulama& u);
 // statement answers the database's text.
 [[nodiscard]] Sonuc<nlohmann::json> senk_bilgisi(Uygulama& u);
 
-// ---- Closing the camera windows ---------------------------------------------
-
-// Closes every camera cell window with its live or playback stream, on the
-// main thread; with `oturumu_kapat` it also logs out of the recorder.
-using KameraKapatici = std::function<Sonuc<void>(platform::Kabuk& kabuk, bool oturumu_kapat)>;
-
-// Puts the camera module's closer in place (an empty function: none). Called
-// by the start-up before commands are delivered.
-void kamera_kapatici_koy(KameraKapatici kapatici);
-// Runs the closer in place, if any; success when there is none.
-[[nodiscard]] Sonuc<void> kameralari_kapat(platform::Kabuk& kabuk, bool oturumu_kapat);
+// Runs the camera module's closer, if any; success when there is none.
+[[nodiscard]] Sonuc<void> kameralari_kapat(platform::Kabuk& kabuk, Uygulama& u, bool oturumu_kapat);
 
 // ---- Command bodies for the dispatcher's table ------------------------------
 // yerel_giris {kullanici, sifre}: {"ok": true}.
@@ -105,5 +96,11 @@ void kamera_kapatici_koy(KameraKapatici kapatici);
 [[nodiscard]] CagriSonucu reddedileni_kapat_govdesi(KomutOrtami& o);
 // yedek_al: {ad, klasor} of the new manual backup; `durum` is sent either way.
 [[nodiscard]] CagriSonucu yedek_al_govdesi(KomutOrtami& o);
+// durum: the status object.
+[[nodiscard]] CagriSonucu durum_govdesi(KomutOrtami& o);
+
+// The commands of this module: durum, yerel_giris, kilitle, senk_bilgi,
+// reddedileni_kapat, yedek_al and programi_kapat.
+KomutListesi yerel_komutlar();
 
 }  // namespace dokvara

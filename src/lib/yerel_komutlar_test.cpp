@@ -4,6 +4,8 @@
 // refusal and a manual backup.
 #include "lib/yerel_komutlar.h"
 
+#include "lib/dagitici.h"
+
 #include <clocale>
 #include <fstream>
 #include <functional>
@@ -35,8 +37,6 @@ class YerelKomutlar : public ::testing::Test {
     ozet_ = *ozet;
   }
 
-  void TearDown() override { kamera_kapatici_koy({}); }
-
   void ayar(const std::string& k, const std::string& v) {
     o_.ile([&](vt::Baglanti& b) { ASSERT_TRUE(ayar_yaz(b, k, v)); });
   }
@@ -48,7 +48,7 @@ class YerelKomutlar : public ::testing::Test {
   };
   Cevap cagir(const char* ad, json argumanlar = json::object()) {
     auto c = sahte_cagri(ad, std::move(argumanlar));
-    EXPECT_TRUE(komut_dagitici(kabuk_, o_.u, c.cagri)) << ad;
+    EXPECT_TRUE(komut_dagitici(tablo_, kabuk_, o_.u, c.cagri)) << ad;
     EXPECT_EQ(c.kanal->yanit_sayisi(), 1) << ad;
     if (auto h = c.kanal->hata_metni()) return {std::nullopt, *h};
     return {c.kanal->deger_json(), std::nullopt};
@@ -61,6 +61,7 @@ class YerelKomutlar : public ::testing::Test {
   static inline std::string ozet_;
   deneme::VtOrtami o_;
   platform::SahteKabuk kabuk_;
+  KomutTablosu tablo_ = KomutTablosu::olustur({yerel_komutlar()}).value();
 };
 
 // ---- yerel_giris -------------------------------------------------------------
@@ -164,7 +165,7 @@ TEST_F(YerelKomutlar, GirisVeritabaniKorumalari) {
   {
     Uygulama bos;  // no database open
     auto c = sahte_cagri("yerel_giris", {{"kullanici", "admin"}, {"sifre", SIFRE}});
-    ASSERT_TRUE(komut_dagitici(kabuk_, bos, c.cagri));
+    ASSERT_TRUE(komut_dagitici(tablo_, kabuk_, bos, c.cagri));
     EXPECT_EQ(c.kanal->hata_metni(), ETKIN_DEGIL);
     EXPECT_FALSE(bos.acik.load());
   }
@@ -179,10 +180,10 @@ TEST_F(YerelKomutlar, GirisVeritabaniKorumalari) {
 
 TEST_F(YerelKomutlar, KilitleVeKapatKameralariKapatir) {
   std::vector<bool> cagrilar;
-  kamera_kapatici_koy([&](platform::Kabuk&, bool oturum) -> Sonuc<void> {
+  o_.u.ust.kamera_kapatici = [&](platform::Kabuk&, bool oturum) -> Sonuc<void> {
     cagrilar.push_back(oturum);
     return hata("kayıt cihazı yanıt vermiyor");  // ignored by both
-  });
+  };
   o_.u.acik = true;
 
   EXPECT_EQ(cagir("kilitle").deger, json({{"ok", true}}));

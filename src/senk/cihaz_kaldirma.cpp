@@ -31,9 +31,13 @@ CagriSonucu cihazi_kaldir_govdesi(KomutOrtami& o) {
   return nlohmann::json{{"ok", true}};
 }
 
-void kaldirma_komutlarini_ata() {
-  govde_ata("cihazi_kaldir", cihazi_kaldir_govdesi);
-  govde_ata("karsilama", karsilama_govdesi);
-}
+namespace {
+constexpr KomutTanimi KOMUTLAR[] = {
+    {"cihazi_kaldir", {}, Calisma::Gorev, SERBEST, cihazi_kaldir_govdesi},
+    {"karsilama", {}, Calisma::Gorev, SERBEST, karsilama_govdesi},
+};
+}  // namespace
+
+KomutListesi kaldirma_komutlari() { return KOMUTLAR; }
 
 }  // namespace dokvara::senk

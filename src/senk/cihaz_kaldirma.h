@@ -21,7 +21,7 @@
 // it again itself. Uygulama::senk_kilidi is not taken.
 #pragma once
 
-#include "lib/dagitici.h"
+#include "lib/komut_tanimi.h"
 #include "temel/sonuc.h"
 #include "lib/uygulama.h"
 #include "platform/kabuk.h"
@@ -35,9 +35,8 @@ namespace dokvara::senk {
 // Command body: cihazi_kaldir, no arguments: {"ok": true}.
 [[nodiscard]] CagriSonucu cihazi_kaldir_govdesi(KomutOrtami& o);
 
-// Gives the dispatcher's table the bodies of `cihazi_kaldir` and of
-// `karsilama` (senk/karsilama.h), the two commands of the entry screens
-// besides enrolment. Called by the start-up before any command is delivered.
-void kaldirma_komutlarini_ata();
+// The two commands of the entry screens besides enrolment: `cihazi_kaldir`
+// and `karsilama` (senk/karsilama.h).
+KomutListesi kaldirma_komutlari();
 
 }  // namespace dokvara::senk

@@ -1,14 +1,14 @@
 #include "senk/dongu.h"
 
-#include <exception>
+#include <string>
 #include <optional>
-#include <thread>
 
 #include "lib/ayar.h"
 #include "lib/durum.h"
 #include "lib/saat.h"
 #include "lib/yedek.h"
 #include "senk/esitleme.h"
+#include "temel/is_parcacigi.h"
 
 namespace dokvara::senk {
 
@@ -52,9 +52,10 @@ void arka_plan_dongusu(platform::Kabuk& kabuk, Uygulama& u, DonguSaati& saat, st
         gunluk_yedek_denetle(u);
       }
       esitleme_turu(kabuk, u, false);
-    } catch (const std::exception&) {
-      // A pass that failed by an exception (out of memory) is a failed pass;
-      // the loop goes on.
+    } catch (...) {
+      // A pass that failed by an exception (out of memory) is a failed pass:
+      // the status shows why, and the loop goes on.
+      son_hata_yaz(u, std::string(DONGU_HATASI) + yakalanan_hata_metni());
     }
     const bool uyandi = saat.bekle(u.uyandirma, u.cevrimici.load() ? CEVRIMICI_BEKLEME : CEVRIMDISI_BEKLEME);
     if (uyandi && !dur.stop_requested()) saat.uyu(UYANMA_EKI);
@@ -62,11 +63,9 @@ void arka_plan_dongusu(platform::Kabuk& kabuk, Uygulama& u, DonguSaati& saat, st
 }
 
 void arka_plan_baslat(platform::Kabuk& kabuk, Uygulama& u) {
-  try {
-    std::thread([&kabuk, &u] { arka_plan_dongusu(kabuk, u, gercek_dongu_saati()); }).detach();
-  } catch (const std::system_error& e) {
-    son_hata_yaz(u, e.what());
-  }
+  auto basladi = is_parcacigi_baslat([&kabuk, &u] { arka_plan_dongusu(kabuk, u, gercek_dongu_saati()); },
+                                     [&u](const std::string& metin) { son_hata_yaz(u, std::string(DONGU_HATASI) + metin); });
+  if (!basladi) son_hata_yaz(u, std::move(basladi).error());
 }
 
 }  // namespace dokvara::senk

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <chrono>
+#include <string_view>
 #include <stop_token>
 
 #include "lib/kilit.h"
@@ -38,6 +39,8 @@ inline constexpr std::chrono::seconds YEDEK_DENETIM_ARALIGI{1800};
 inline constexpr std::chrono::milliseconds CEVRIMICI_BEKLEME{30000};
 inline constexpr std::chrono::milliseconds CEVRIMDISI_BEKLEME{15000};
 inline constexpr std::chrono::milliseconds UYANMA_EKI{400};
+// The start of the status text when a pass of the loop ended by an exception.
+inline constexpr std::string_view DONGU_HATASI = "Arka plan eşitlemesi beklenmedik biçimde durdu: ";
 
 // The loop's clock and waits.
 class DonguSaati {

@@ -196,14 +196,14 @@ TEST_F(DonguTest, EditsMadeWhileItWaitsArePushedTogetherAfterTheExtraPause) {
 
 class EsitleTest : public DonguTest {
  protected:
-  void SetUp() override { komutlari_ata(); }
-
   json esitle() {
     auto c = platform::sahte_cagri("esitle");
-    EXPECT_TRUE(komut_dagitici(o_.kabuk, o_.vt.u, c.cagri));
+    EXPECT_TRUE(komut_dagitici(tablo_, o_.kabuk, o_.vt.u, c.cagri));
     EXPECT_TRUE(c.kanal->bekle(10s));
     return c.kanal->deger_json();
   }
+
+  KomutTablosu tablo_ = KomutTablosu::olustur({esitleme_komutlari()}).value();
 };
 
 TEST_F(EsitleTest, WhileLockedItAnswersTheStatusWithoutACycle) {

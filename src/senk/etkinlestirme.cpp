@@ -211,10 +211,18 @@ CagriSonucu etkinlestir_govdesi(KomutOrtami& o) {
   return etkinlestir(o.kabuk, o.uygulama, merkez_adresi(), g);
 }
 
-void giris_komutlarini_ata() {
-  govde_ata("kesif", kesif_govdesi);
-  govde_ata("etkinlestir", etkinlestir_govdesi);
-  govde_ata("ilk_esitleme", ilk_esitleme_govdesi);
-}
+namespace {
+using Tur = ArgumanTuru;
+constexpr ArgumanTanimi KESIF[] = {{"kod", Tur::Metin}};
+constexpr ArgumanTanimi ETKINLESTIR[] = {
+    {"kod", Tur::Metin}, {"kullanici", Tur::Metin}, {"sifre", Tur::Metin}, {"cihazAdi", Tur::Metin}};
+constexpr KomutTanimi KOMUTLAR[] = {
+    {"kesif", KESIF, Calisma::Gorev, SERBEST, kesif_govdesi},
+    {"etkinlestir", ETKINLESTIR, Calisma::Gorev, SERBEST, etkinlestir_govdesi},
+    {"ilk_esitleme", {}, Calisma::Gorev, SERBEST, ilk_esitleme_govdesi},
+};
+}  // namespace
+
+KomutListesi giris_komutlari() { return KOMUTLAR; }
 
 }  // namespace dokvara::senk

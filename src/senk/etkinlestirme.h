@@ -31,7 +31,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/dagitici.h"
+#include "lib/komut_tanimi.h"
 #include "lib/http_istemci.h"
 #include "temel/sonuc.h"
 #include "lib/uygulama.h"
@@ -97,15 +97,14 @@ struct EtkinlestirmeGirdisi {
 [[nodiscard]] Sonuc<nlohmann::json> etkinlestir(platform::Kabuk& kabuk, Uygulama& u, std::string_view merkez,
                                                 const EtkinlestirmeGirdisi& girdi);
 
-// Command bodies, which the dispatcher's table names without a body (it sits
-// below this module).
+// Command bodies.
 // kesif {kod}: the discovery result for the trimmed code.
 [[nodiscard]] CagriSonucu kesif_govdesi(KomutOrtami& o);
 // etkinlestir {kod, kullanici, sifre, cihazAdi}: {ad, hedef}.
 [[nodiscard]] CagriSonucu etkinlestir_govdesi(KomutOrtami& o);
 
-// Gives the dispatcher's table the bodies of `kesif`, `etkinlestir` and
-// `ilk_esitleme`. Called by the start-up before any command is delivered.
-void giris_komutlarini_ata();
+// The commands of enrolment: `kesif`, `etkinlestir` and `ilk_esitleme`
+// (senk/ilk_esitleme.h).
+KomutListesi giris_komutlari();
 
 }  // namespace dokvara::senk

@@ -4,6 +4,8 @@
 // a re-enrolment, and a failure part-way that leaves everything as it was.
 #include "senk/etkinlestirme.h"
 
+#include "lib/dagitici.h"
+
 #include <stdlib.h>
 
 #include <regex>
@@ -244,11 +246,11 @@ TEST_F(Etkinlestirme, KomutlarKoduKirparMerkezOrtamdanGelir) {
   const char* onceki = std::getenv("DOKVARA_MERKEZ_ADRESI");
   const std::optional<std::string> geri = onceki ? std::optional<std::string>(onceki) : std::nullopt;
   ::setenv("DOKVARA_MERKEZ_ADRESI", marina_->merkez_adresi().c_str(), 1);
-  giris_komutlarini_ata();
+  auto tablo = KomutTablosu::olustur({giris_komutlari()}).value();
 
   auto cagir = [&](const char* ad, json argumanlar) {
     auto c = platform::sahte_cagri(ad, std::move(argumanlar));
-    EXPECT_TRUE(komut_dagitici(kabuk_, o_.u, c.cagri));
+    EXPECT_TRUE(komut_dagitici(tablo, kabuk_, o_.u, c.cagri));
     EXPECT_TRUE(c.kanal->bekle(std::chrono::seconds(20)));
     return c.kanal;
   };

@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-#include "lib/dagitici.h"
+#include "lib/komut_tanimi.h"
 #include "temel/sonuc.h"
 #include "lib/uygulama.h"
 #include "platform/kabuk.h"

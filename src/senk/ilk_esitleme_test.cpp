@@ -5,6 +5,8 @@
 // a cycle that holds the lock.
 #include "senk/ilk_esitleme.h"
 
+#include "lib/dagitici.h"
+
 #include <future>
 #include <thread>
 
@@ -71,9 +73,9 @@ class IlkEsitleme : public ::testing::Test {
 
 TEST_F(IlkEsitleme, SayfalarIlerlemeOlaylariAyarlarVeIlkTamam) {
   kur(1200, 900);
-  giris_komutlarini_ata();
+  auto tablo = KomutTablosu::olustur({giris_komutlari()}).value();
   auto c = sahte_cagri("ilk_esitleme");
-  ASSERT_TRUE(komut_dagitici(kabuk_, o_.u, c.cagri));
+  ASSERT_TRUE(komut_dagitici(tablo, kabuk_, o_.u, c.cagri));
   ASSERT_TRUE(c.kanal->bekle(std::chrono::seconds(30)));
   EXPECT_EQ(c.kanal->deger_json(), json({{"kayit", 2100}})) << c.kanal->hata_metni().value_or("");
 

@@ -1,13 +1,12 @@
 #include "senk/karsilama.h"
 
-#include <future>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "lib/ayar.h"
 #include "senk/etkinlestirme.h"
 #include "senk/senk_istek.h"
+#include "temel/is_parcacigi.h"
 
 namespace dokvara::senk {
 
@@ -68,15 +67,17 @@ json karsilama(const HttpIstemci& istemci, Uygulama& u, std::string_view merkez,
 
   // The central feed on a thread of its own while this one asks the marina;
   // should no thread be available, the two run one after the other.
-  std::future<std::optional<json>> merkez_islemi;
-  try {
-    merkez_islemi = std::async(std::launch::async, besleme_al, std::cref(istemci), merkez_adresi, sure);
-  } catch (const std::system_error&) {
-  }
+  // A feed whose thread ended by an exception counts as not reached.
+  auto merkez_islemi =
+      sonuclu_is_baslat([&istemci, merkez_adresi, sure] { return besleme_al(istemci, merkez_adresi, sure); });
   std::optional<json> marina;
   if (marina_sorulur) marina = besleme_al(istemci, *a.base + std::string(KARSILAMA_YOLU), sure);
-  std::optional<json> merkezden =
-      merkez_islemi.valid() ? merkez_islemi.get() : besleme_al(istemci, merkez_adresi, sure);
+  std::optional<json> merkezden;
+  if (merkez_islemi) {
+    merkezden = merkez_islemi->get().value_or(std::nullopt);
+  } else {
+    merkezden = besleme_al(istemci, merkez_adresi, sure);
+  }
 
   return json{{"bagli", a.base.has_value()},
               {"merkez_ok", merkezden.has_value()},

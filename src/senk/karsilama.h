@@ -20,7 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/dagitici.h"
+#include "lib/komut_tanimi.h"
 #include "lib/http_istemci.h"
 #include "lib/uygulama.h"
 

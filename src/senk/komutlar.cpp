@@ -10,6 +10,12 @@ CagriSonucu esitle_govdesi(KomutOrtami& o) {
   return durum_bilgisi(o.uygulama);
 }
 
-void komutlari_ata() { govde_ata("esitle", esitle_govdesi); }
+void senk_turu(platform::Kabuk& kabuk, Uygulama& u) { esitleme_turu(kabuk, u, false); }
+
+namespace {
+constexpr KomutTanimi KOMUTLAR[] = {{"esitle", {}, Calisma::Gorev, SERBEST, esitle_govdesi}};
+}  // namespace
+
+KomutListesi esitleme_komutlari() { return KOMUTLAR; }
 
 }  // namespace dokvara::senk

@@ -1,12 +1,10 @@
-// The command of the sync engine that the dispatcher's table names without
-// a body of its own: `esitle`. The start-up gives the table this body
-// (govde_ata), since the dispatcher sits below the sync engine.
+// The command of the sync engine: `esitle`, the user's "sync now".
 //
 // Thread-safety: `esitle` is a task command; it blocks on the sync lock and
 // the network on its own thread.
 #pragma once
 
-#include "lib/dagitici.h"
+#include "lib/komut_tanimi.h"
 
 namespace dokvara::senk {
 
@@ -15,7 +13,11 @@ namespace dokvara::senk {
 // that did not run or failed shows in the status.
 [[nodiscard]] CagriSonucu esitle_govdesi(KomutOrtami& o);
 
-// Gives the dispatcher's table the bodies above.
-void komutlari_ata();
+// The command of this module: esitle.
+KomutListesi esitleme_komutlari();
+
+// The cycle that the store's commands run (Uygulama::ust.senk_turu): one
+// cycle with the settings refresh not forced.
+void senk_turu(platform::Kabuk& kabuk, Uygulama& u);
 
 }  // namespace dokvara::senk

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/baslangic.h"
+#include "program/baslangic.h"
 #include "temel/surum.h"
 
 using namespace dokvara;

@@ -1,4 +1,4 @@
 // The process entry: everything happens in calistir.
-#include "lib/baslangic.h"
+#include "program/baslangic.h"
 
 int main(int argc, char** argv) { return dokvara::calistir(argc, argv); }

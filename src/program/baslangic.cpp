@@ -1,9 +1,10 @@
-#include "lib/baslangic.h"
+#include "program/baslangic.h"
 
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +13,6 @@
 #include "lib/dagitici.h"
 #include "lib/guncelleme.h"
 #include "lib/http_istemci.h"
-#include "lib/komut.h"
 #include "lib/kurulum.h"
 #include "lib/olay.h"
 #include "temel/surum.h"
@@ -20,36 +20,51 @@
 #include "platform/klasorler.h"
 #include "platform/linux/secret_koruyucu.h"
 #include "platform/tek_ornek.h"
-#include "senk/cihaz_kaldirma.h"
+#include "program/komutlar.h"
 #include "senk/dongu.h"
-#include "senk/esitleme.h"
-#include "senk/etkinlestirme.h"
 #include "senk/komutlar.h"
 
 namespace dokvara {
 
 namespace {
 
-// Set on the main thread by the setup hook, before the loop delivers any
-// command; read afterwards from any thread.
-std::atomic<platform::Kabuk*> calisan_kabuk{nullptr};
-std::atomic<Uygulama*> uygulama{nullptr};
-
-// A later start of the program asked this instance to come forward: un-minimise
-// the window "main", then focus it.
-void ikinci_calistirma() {
-  platform::Kabuk* k = calisan_kabuk.load();
-  if (k != nullptr) k->ana_is([k] { k->ana_one_getir(); });
-}
-
-// A close request of the window: it stays open and the page decides.
-void pencere_olayi_kapatma(platform::Kabuk& k) { (void)bos_olay_yayinla(k, "kapatma-istegi"); }
-
 [[noreturn]] void olumcul(const std::string& metin) {
   std::fprintf(stderr, "%s\n", metin.c_str());
   std::fflush(stderr);
   _exit(1);
 }
+
+// What the hooks share for the life of the process: the command table, and
+// the shell and the state once the set-up hook has made them. The hooks hold
+// it by a shared pointer; it is never freed before the process ends, since
+// detached tasks may still use the state.
+struct ProgramDurumu {
+  KomutTablosu komutlar;
+  // Set on the main thread by the set-up hook before the loop delivers any
+  // command; read afterwards from any thread (the single-instance listener).
+  std::atomic<platform::Kabuk*> kabuk{nullptr};
+  std::atomic<Uygulama*> uygulama{nullptr};
+};
+
+// The program's table; a table that does not match the agreed list of
+// commands is a programming error that stops the start.
+std::shared_ptr<ProgramDurumu> program_durumu() {
+  auto tablo = program_komut_tablosu();
+  if (!tablo) olumcul(std::string("Dokvara başlatılamadı: ") + tablo.error());
+  auto p = std::make_shared<ProgramDurumu>();
+  p->komutlar = std::move(*tablo);
+  return p;
+}
+
+// A later start of the program asked this instance to come forward: un-minimise
+// the window "main", then focus it.
+void ikinci_calistirma(const ProgramDurumu& p) {
+  platform::Kabuk* k = p.kabuk.load();
+  if (k != nullptr) k->ana_is([k] { k->ana_one_getir(); });
+}
+
+// A close request of the window: it stays open and the page decides.
+void pencere_olayi_kapatma(platform::Kabuk& k) { (void)bos_olay_yayinla(k, "kapatma-istegi"); }
 
 bool otomasyon_istendi(int argc, char** argv) {
 #ifdef DOKVARA_OTOMASYON
@@ -60,6 +75,29 @@ bool otomasyon_istendi(int argc, char** argv) {
   (void)argv;
 #endif
   return false;
+}
+
+// The set-up hook, the close request and the dispatcher over `p`.
+platform::KabukKancalari program_kancalari(const std::filesystem::path& veri_klasoru,
+                                           std::shared_ptr<ProgramDurumu> p) {
+  platform::KabukKancalari kancalar;
+  kancalar.kurulum = [veri_klasoru, p](platform::Kabuk& kabuk) -> Sonuc<void> {
+    p->kabuk.store(&kabuk);
+    Uygulama* u = TRY(kurulum(kabuk, KurulumGirdisi{
+                                         .veri_klasoru = veri_klasoru,
+                                         .koruyucu = std::make_shared<platform::SecretKoruyucu>(),
+                                         .http = varsayilan_http_ayarlari(),
+                                         .arka_plan = senk::arka_plan_baslat,
+                                         .ust = UstModuller{.senk_turu = senk::senk_turu},
+                                     }));
+    p->uygulama.store(u);
+    return {};
+  };
+  kancalar.kapatma_istegi = pencere_olayi_kapatma;
+  kancalar.komut = [p](platform::Cagri& cagri) {
+    return komut_dagitici(p->komutlar, *p->kabuk.load(), *p->uygulama.load(), cagri);
+  };
+  return kancalar;
 }
 
 }  // namespace
@@ -80,36 +118,14 @@ platform::PencereAyari program_pencere_ayari(const std::filesystem::path& veri_k
 }
 
 platform::KabukKancalari program_kancalari(const std::filesystem::path& veri_klasoru) {
-  // The commands and the cycle of the sync engine, which the modules below
-  // it reach only through these seams.
-  senk::komutlari_ata();
-  senk::giris_komutlarini_ata();
-  senk::kaldirma_komutlarini_ata();
-  senk_turu_koy([](platform::Kabuk& kabuk, Uygulama& u) { senk::esitleme_turu(kabuk, u, false); });
-
-  platform::KabukKancalari kancalar;
-  kancalar.kurulum = [veri_klasoru](platform::Kabuk& kabuk) -> Sonuc<void> {
-    calisan_kabuk.store(&kabuk);
-    Uygulama* u = TRY(kurulum(kabuk, KurulumGirdisi{
-                                         .veri_klasoru = veri_klasoru,
-                                         .koruyucu = std::make_shared<platform::SecretKoruyucu>(),
-                                         .http = varsayilan_http_ayarlari(),
-                                         .arka_plan = senk::arka_plan_baslat,
-                                     }));
-    uygulama.store(u);
-    return {};
-  };
-  kancalar.kapatma_istegi = pencere_olayi_kapatma;
-  kancalar.komut = [](platform::Cagri& cagri) {
-    return komut_dagitici(*calisan_kabuk.load(), *uygulama.load(), cagri);
-  };
-  return kancalar;
+  return program_kancalari(veri_klasoru, program_durumu());
 }
 
 int calistir(int argc, char** argv) {
+  std::shared_ptr<ProgramDurumu> program = program_durumu();
   // The single-instance guard comes first: a second start only brings the
   // running window forward and ends here.
-  auto tek = platform::tek_ornek_al(UYGULAMA_KIMLIGI, ikinci_calistirma);
+  auto tek = platform::tek_ornek_al(UYGULAMA_KIMLIGI, [program] { ikinci_calistirma(*program); });
   if (!tek) olumcul(std::string("Dokvara başlatılamadı: ") + tek.error());
   if (!tek->koruma) return 0;
 
@@ -117,7 +133,7 @@ int calistir(int argc, char** argv) {
   if (!klasor) olumcul(klasor.error());
 
   platform::PencereAyari ayar = program_pencere_ayari(*klasor, argc, argv);
-  platform::KabukKancalari kancalar = program_kancalari(*klasor);
+  platform::KabukKancalari kancalar = program_kancalari(*klasor, program);
 
   // The updater (the signed release feed of the update host) and the process
   // service, whose restart execs the program file, replaced by an install,

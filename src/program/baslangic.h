@@ -1,5 +1,6 @@
 // The process's start: the single-instance guard, the shell with its hooks,
-// and the event loop. Only this file and src/platform know the GTK shell.
+// the command table put together from the modules' tables, and the event
+// loop. Only src/program and src/platform know the GTK shell.
 #pragma once
 
 #include <filesystem>
