@@ -10,11 +10,11 @@ import "@fontsource/montserrat/700.css";
 import "@fontsource/montserrat/800.css";
 import "@fontsource/ibm-plex-mono/500.css";
 import "@fontsource/ibm-plex-mono/600.css";
-import "./stil.css";
+import "../frame/stil.css";
 
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { sayfaEngelleriniKur } from "./engeller.js";
+import { sayfaEngelleriniKur } from "../frame/engeller.js";
 import { ProgramKoku } from "./KokYonlendirici.jsx";
 
 sayfaEngelleriniKur();

@@ -2,16 +2,27 @@
 // quick search, menu, update banner, user box), the page of the current id,
 // the shared dialogs opened by window events, and the page-wide keys.
 import { useEffect, useRef, useState } from "react";
-import { anaPencere, arkaUc } from "./arkaUc.js";
-import { kurumRozeti, kurumTuru, marinaAdi, sayiMetni } from "./bicim.js";
-import { arayuz, turetilmisVeri } from "./depo.jsx";
-import { BaslikCubugu } from "./BaslikCubugu.jsx";
+import {
+  anaPencere,
+  arayuz,
+  arkaUc,
+  BaslikCubugu,
+  kapaliModuller,
+  kurumRozeti,
+  kurumTuru,
+  marinaAdi,
+  menudeGorunur,
+  menuOgeleri,
+  ModalPencere,
+  sayiMetni,
+  SilmePinPenceresi,
+  Simge,
+  turetilmisVeri,
+  vurgulananOge,
+  YakindaKarti,
+  YakindaSayfasi,
+} from "../frame/index.js";
 import { GuncellemeBandi } from "./GuncellemeBandi.jsx";
-import { kapaliModuller, menudeGorunur, menuOgeleri, vurgulananOge } from "./menu.js";
-import { ModalPencere } from "./bilesenler.jsx";
-import { SilmePinPenceresi } from "./silme.jsx";
-import { Simge } from "./Simge.jsx";
-import { YakindaKarti, YakindaSayfasi } from "./SayfaCercevesi.jsx";
 import logoBandi from "../assets/logo-banner-acik.png";
 
 // The pages by id, each given {aramaBaslangic} (the quick search) and the

@@ -14,11 +14,7 @@
 // server refuse operations: those did not reach it, so the dialog opens
 // instead, listing them with the operations still waiting.
 import { useEffect, useRef, useState } from "react";
-import { arkaUc, olayDinle } from "./arkaUc.js";
-import { onceMetni, saatMetni, sureMetni } from "./bicim.js";
-import { arayuz } from "./depo.jsx";
-import { islemEtiketi } from "./menu.js";
-import { Simge } from "./Simge.jsx";
+import { arayuz, arkaUc, islemEtiketi, olayDinle, onceMetni, saatMetni, Simge, sureMetni } from "../frame/index.js";
 
 export const KAPANIS_NOTU = "Tüm veriler eşitlendi · program kapanıyor";
 export const KAPANIS_GECIKMESI_MS = 1_300;

@@ -4,9 +4,7 @@
 // replaces the program atomically; this banner asks, shows the progress and
 // restarts.
 import { useEffect, useState } from "react";
-import { guncellemeDenetle, hataMetni, yenidenBaslat } from "./arkaUc.js";
-import { arayuz } from "./depo.jsx";
-import { Simge } from "./Simge.jsx";
+import { arayuz, guncellemeDenetle, hataMetni, Simge, yenidenBaslat } from "../frame/index.js";
 
 export const ILK_DENETIM_MS = 8_000;
 export const DENETIM_ARALIGI_MS = 6 * 60 * 60 * 1000;

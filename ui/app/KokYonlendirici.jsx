@@ -8,10 +8,9 @@
 // The close flow runs beside whichever screen is shown.
 import { useState } from "react";
 import { EtkinlestirmeEkrani, GirisEkrani, IlkEsitlemeEkrani } from "../entry/GirisEkranlari.jsx";
+import { arayuz, ArayuzSaglayici, SimgeKaynagi } from "../frame/index.js";
 import { AnaDuzen } from "./AnaDuzen.jsx";
-import { ArayuzSaglayici, arayuz } from "./depo.jsx";
 import { KapanisAkisi } from "./KapanisAkisi.jsx";
-import { SimgeKaynagi } from "./Simge.jsx";
 
 export function KokYonlendirici() {
   const { durum } = arayuz();
