@@ -4,7 +4,6 @@
 import { useEffect, useRef, useState } from "react";
 import {
   anaPencere,
-  arayuz,
   arkaUc,
   BaslikCubugu,
   kapaliModuller,
@@ -17,7 +16,10 @@ import {
   sayiMetni,
   SilmePinPenceresi,
   Simge,
-  turetilmisVeri,
+  useDurum,
+  useGezinti,
+  useTablolar,
+  useTuretilmisVeri,
   vurgulananOge,
   YakindaKarti,
   YakindaSayfasi,
@@ -65,8 +67,10 @@ function sayac(veri, tablo, kosul) {
 }
 
 export function AnaDuzen() {
-  const { durum, veri, yuklendi, sayfa, git } = arayuz();
-  const { uyeler } = turetilmisVeri();
+  const { durum } = useDurum();
+  const { veri, yuklendi } = useTablolar();
+  const { sayfa, git } = useGezinti();
+  const { uyeler } = useTuretilmisVeri();
   const [arama, setArama] = useState("");
   const [pencere, setPencere] = useState(null); // {tur, detay}
   const [silIstegi, setSilIstegi] = useState(null);

@@ -8,12 +8,12 @@
 // The close flow runs beside whichever screen is shown.
 import { useState } from "react";
 import { EtkinlestirmeEkrani, GirisEkrani, IlkEsitlemeEkrani } from "../entry/GirisEkranlari.jsx";
-import { arayuz, ArayuzSaglayici, SimgeKaynagi } from "../frame/index.js";
+import { ArayuzSaglayici, SimgeKaynagi, useDurum } from "../frame/index.js";
 import { AnaDuzen } from "./AnaDuzen.jsx";
 import { KapanisAkisi } from "./KapanisAkisi.jsx";
 
 export function KokYonlendirici() {
-  const { durum } = arayuz();
+  const { durum } = useDurum();
   // The first-download screen stays open after the download has finished,
   // until the screen itself calls `bitti`.
   const [ilkEkranAcik, setIlkEkranAcik] = useState(false);
