@@ -7,8 +7,11 @@
 //   locked / unlocked                              -> login / main layout
 // The close flow runs beside whichever screen is shown.
 import { useState } from "react";
-import { EtkinlestirmeEkrani, GirisEkrani, IlkEsitlemeEkrani } from "../entry/GirisEkranlari.jsx";
+// The style sheets reach the bundle in the order their modules are first
+// imported: the frame's (with its index), the shell's, then the features'.
 import { ArayuzSaglayici, SimgeKaynagi, useDurum } from "../frame/index.js";
+import "./stil.css";
+import { EtkinlestirmeEkrani, GirisEkrani, IlkEsitlemeEkrani } from "../entry/GirisEkranlari.jsx";
 import { AnaDuzen } from "./AnaDuzen.jsx";
 import { KapanisAkisi } from "./KapanisAkisi.jsx";
 
