@@ -1,0 +1,18 @@
+#include "temel/denetim.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Denetim, AHoldingConditionLetsTheProgramGoOn) {
+  int degerlendirme = 0;
+  DOKVARA_DENETLE(++degerlendirme == 1);
+  EXPECT_EQ(degerlendirme, 1);  // evaluated exactly once
+}
+
+TEST(DenetimDeathTest, AFailingConditionNamesItselfAndAborts) {
+  const int sayi = 3;
+  EXPECT_DEATH(DOKVARA_DENETLE(sayi == 4), "denetim_test\\.cpp:[0-9]+: .*sayi == 4");
+}
+
+}  // namespace
