@@ -47,7 +47,7 @@ std::string dok(const json& j) { return j.dump(-1, ' ', false, json::error_handl
 constexpr const char* GUNCELLEYICI_YOK = "Bu pencerede güncelleyici yok.";
 constexpr const char* YENIDEN_BASLATMA_YOK = "Bu pencerede program yeniden başlatılamaz.";
 
-json guncelleme_json(const std::optional<Guncelleme>& g) {
+json guncelleme_json(const std::optional<SunulanSurum>& g) {
   if (!g) return nullptr;
   return {{"version", g->surum},
           {"notes", g->notlar ? json(*g->notlar) : json(nullptr)},
@@ -353,11 +353,11 @@ void KabukGtk::pencere_islemi(const std::string& ad, const json& arg,
 // promise settles.
 void KabukGtk::guncelleme_islemi(const std::string& ad, const json& arg,
                                  const std::shared_ptr<YanitKanali>& kanal) {
-  std::shared_ptr<Guncelleyici> g = kancalar_.guncelleyici;
+  std::shared_ptr<GuncellemeHizmeti> g = kancalar_.guncelleyici;
   if (ad == "denetle") {
     if (!g) return kanal->deger("null");
     std::thread([g, kanal] {
-      auto s = g->denetle();
+      auto s = g->surum_denetle();
       if (!s) return kanal->hata(s.error());
       kanal->deger(dok(guncelleme_json(*s)));
     }).detach();
@@ -368,7 +368,7 @@ void KabukGtk::guncelleme_islemi(const std::string& ad, const json& arg,
     if (surum == arg.end() || !surum->is_string() || kimlik == arg.end() || !kimlik->is_number_integer())
       return kanal->hata("guncelleme.kur: surum ya da kimlik yok");
     std::thread([this, g, kanal, surum = surum->get<std::string>(), kimlik = kimlik->get<int>()] {
-      auto s = g->indir_ve_kur(surum, [this, kimlik](const IndirmeOlayi& o) {
+      auto s = g->surum_kur(surum, [this, kimlik](const IndirmeOlayi& o) {
         olay(GUNCELLEME_OLAYI, dok(indirme_json(kimlik, o)));
       });
       if (!s) return kanal->hata(s.error());
