@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "lib/baglam.h"
 #include "temel/sonuc.h"
+#include "platform/gomulu_baglam.h"
 #include "platform/guncelleme_hizmeti.h"
 #include "platform/kabuk.h"
 
