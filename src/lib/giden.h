@@ -114,6 +114,13 @@ struct GidenIslem {
 // Uygulama::vt (see the header comment).
 [[nodiscard]] Sonuc<std::vector<GidenIslem>> gonderilecekler(vt::Baglanti& b);
 
+// The number of waiting rows of the whole outbox.
+[[nodiscard]] Sonuc<int64_t> bekleyen_sayisi(vt::Baglanti& b);
+
+// The row `id` with tablo, tur, uuid and ozet filled in (the push's reading
+// of a result); nothing when no row has that id.
+[[nodiscard]] Sonuc<std::optional<GidenIslem>> giden_islemi_oku(vt::Baglanti& b, std::string_view id);
+
 // The server accepted the operation: state gonderildi with the local answer
 // time, and for a server command (`sonuc` given) the result object's text.
 [[nodiscard]] Sonuc<void> gonderildi_yaz(vt::Baglanti& b, std::string_view id,
@@ -126,8 +133,9 @@ struct GidenIslem {
                                          const std::optional<std::string>& sonuc);
 // The web panel deleted the record meanwhile: its waiting edits other than a
 // deletion are refused with WEBDE_SILINMIS, its waiting deletion is dropped.
-[[nodiscard]] Sonuc<void> webde_silineni_kapat(vt::Baglanti& b, std::string_view tablo,
-                                               std::string_view uuid);
+// Answers how many edits were refused. On failure the caller rolls back.
+[[nodiscard]] Sonuc<int64_t> webde_silineni_kapat(vt::Baglanti& b, std::string_view tablo,
+                                                  std::string_view uuid);
 // The user dismissed a refusal (only a refused row changes).
 [[nodiscard]] Sonuc<void> reddedileni_goruldu_yap(vt::Baglanti& b, std::string_view id);
 // Deletes accepted rows at or more than 1000 positions behind the newest row
