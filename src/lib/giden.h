@@ -28,6 +28,8 @@
 // taking a connection run under the caller's hold. The marks of operations
 // being sent have a lock of their own, taken alone and briefly, so they may
 // be used with or without Uygulama::vt held.
+// Requires: for the routines taking a connection, Uygulama::vt held by the
+// calling thread (checked; see vt::Baglanti::kilidi_tutuluyor).
 #pragma once
 
 #include <cstdint>

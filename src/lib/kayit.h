@@ -24,6 +24,8 @@
 // Thread-safety: none of its own. Every routine runs under the caller's hold
 // of Uygulama::vt and inside the caller's transaction; on failure the caller
 // rolls back, so a half-written view never remains.
+// Requires: Uygulama::vt held by the calling thread (checked by each
+// routine that takes a connection; see vt::Baglanti::kilidi_tutuluyor).
 #pragma once
 
 #include <array>

@@ -17,6 +17,7 @@
 #include "lib/http_istemci.h"
 #include "lib/kayit_test_ortak.h"
 #include "lib/saat.h"
+#include "lib/saat_test_ortak.h"
 #include "platform/sahte/sahte_kabuk.h"
 #include "senk/baglam.h"
 #include "test/sahte_sunucu/sahte_marina.h"
@@ -108,15 +109,6 @@ inline constexpr const char* ANAHTAR_OKUNAMAZ =
     "FROM ayar_asil;";
 inline constexpr const char* AYAR_GERI = "DROP VIEW ayar; ALTER TABLE ayar_asil RENAME TO ayar;";
 
-// A process clock fixed at one instant (the settings refresh's age, the
-// journal's stamps).
-class SabitSaat final : public Saat {
- public:
-  explicit SabitSaat(Zaman z) : z_(z) {}
-  Zaman simdi() const override { return z_; }
-
- private:
-  Zaman z_;
-};
+using ::dokvara::deneme::SabitSaat;
 
 }  // namespace dokvara::senk::deneme
