@@ -4,6 +4,7 @@
 #include "lib/komut.h"
 #include "lib/yerel_komutlar.h"
 #include "program/komut_listesi.h"
+#include "senk/cakisma_cozumu.h"
 #include "senk/cihaz_kaldirma.h"
 #include "senk/etkinlestirme.h"
 #include "senk/komutlar.h"
@@ -18,7 +19,6 @@ using C = Calisma;
 // A file sent whole: its name, its content type and its bytes in Base64.
 constexpr AlanTanimi DOSYA_SEKLI[] = {{"ad", Tur::Metin}, {"mime", Tur::Metin}, {"b64", Tur::Metin}};
 
-constexpr ArgumanTanimi CAKISMA_COZ[] = {{"id", Tur::Tamsayi}, {"secim", Tur::Metin}};
 constexpr ArgumanTanimi METIN_ID[] = {{"id", Tur::Metin}};
 constexpr ArgumanTanimi DOSYA_AL[] = {{"tur", Tur::Metin}, {"uuid", Tur::Metin}, {"yol", Tur::Metin, true}};
 constexpr ArgumanTanimi DOSYA_KAYDET[] = {
@@ -43,8 +43,7 @@ constexpr ArgumanTanimi KAMERA_KAYIT_ZAMAN[] = {{"idler", Tur::TamsayiDizisi}};
 constexpr std::span<const ArgumanTanimi> YOK = {};
 
 constexpr KomutTanimi YAPILMAYANLAR[] = {
-    {"cakisma_coz", CAKISMA_COZ, C::AnaIplik, SERBEST, nullptr},  // conflicts
-    {"dosya_al", DOSYA_AL, C::Gorev, KILITLI, nullptr},           // files
+    {"dosya_al", DOSYA_AL, C::Gorev, KILITLI, nullptr},  // files
     {"dosya_kaydet", DOSYA_KAYDET, C::Gorev, KILITLI, nullptr},
     {"dosya_yukle", DOSYA_YUKLE, C::AnaIplik, KILITLI, nullptr},  // upload queue
     {"yuklemeler", YOK, C::AnaIplik, SERBEST, nullptr},
@@ -78,6 +77,7 @@ Sonuc<KomutTablosu> program_komut_tablosu() {
       senk::giris_komutlari(),
       senk::kaldirma_komutlari(),
       senk::esitleme_komutlari(),
+      senk::cakisma_komutlari(),
       yapilmayan_komutlar(),
   }));
   TRY(komut_tablosunu_denetle(tablo, beklenen_komutlar()));
