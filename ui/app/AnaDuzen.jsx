@@ -25,12 +25,13 @@ import {
   YakindaSayfasi,
 } from "../frame/index.js";
 import { GuncellemeBandi } from "./GuncellemeBandi.jsx";
+import { SenkronMerkezi } from "../sync/SenkronMerkezi.jsx";
 import logoBandi from "../assets/logo-banner-acik.png";
 
 // The pages by id, each given {aramaBaslangic} (the quick search) and the
 // page's own properties below. An id without a page here shows
 // `YakindaSayfasi` for its menu entry.
-const sayfalar = {};
+const sayfalar = { senk: SenkronMerkezi };
 const sayfaOzellikleri = { misafir: { misafir: true }, rez: { misafir: false } };
 
 // The shared dialogs by kind, each given the window event's detail and
