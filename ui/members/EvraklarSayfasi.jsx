@@ -13,6 +13,7 @@ import {
   tarihMetni,
   useTuretilmisVeri,
 } from "../frame/index.js";
+import { AramaKutusu, SayiliSekmeler } from "./ortak.jsx";
 import { EvrakSureRozeti, UyeEvrakPenceresi, useEvraklar } from "./evraklar.jsx";
 
 const SEKMELER = [
@@ -25,7 +26,9 @@ export function EvraklarSayfasi() {
   const evraklar = useEvraklar();
   const { uyeBul } = useTuretilmisVeri();
   const sayilar = Object.fromEntries(SEKMELER.map(([k, , kosul]) => [k, evraklar.filter(kosul).length]));
-  const [sekme, setSekme] = useState(() => (sayilar.incelenecek > 0 ? "incelenecek" : "tumu"));
+  // Until a tab is chosen: to review when any waits, else all.
+  const [secilenSekme, setSekme] = useState(null);
+  const sekme = secilenSekme ?? (sayilar.incelenecek > 0 ? "incelenecek" : "tumu");
   const [arama, setArama] = useState("");
   const [acik, setAcik] = useState(null); // {uye, evrak}
 
@@ -53,24 +56,8 @@ export function EvraklarSayfasi() {
       yol={`${evraklar.length} evrak · ${sayilar.incelenecek} incelenecek · ${sayilar.sure} süresi dolan / yaklaşan`}
     >
       <div className="uy-sayfa">
-        <div className="sekmeler sayili" role="tablist">
-          {SEKMELER.map(([k, ad]) => (
-            <button key={k} type="button" role="tab" aria-selected={sekme === k} className={sekme === k ? "on" : undefined} onClick={() => setSekme(k)}>
-              {ad}
-              <em>{sayilar[k]}</em>
-            </button>
-          ))}
-        </div>
-        <label className="girdi">
-          <Simge ad="ara" boy={16} />
-          <input
-            type="text"
-            aria-label="Evrak ara"
-            placeholder="Üye adı, evrak başlığı veya türü…"
-            value={arama}
-            onChange={(e) => setArama(e.target.value)}
-          />
-        </label>
+        <SayiliSekmeler sekmeler={SEKMELER.map(([k, ad]) => [k, ad, sayilar[k]])} secili={sekme} sec={setSekme} />
+        <AramaKutusu deger={arama} degis={setArama} etiket="Evrak ara" yer="Üye adı, evrak başlığı veya türü…" />
         <div className="kart uy-tablo kaydir">
           {satirlar.length === 0 ? (
             <div className="bos-durum">

@@ -20,7 +20,7 @@ import {
   useTablolar,
   useTuretilmisVeri,
 } from "../frame/index.js";
-import { bosMu, metreMetni, pozitifSayi, turkceSayili, turkceSirala, virgullu } from "./ortak.jsx";
+import { AramaKutusu, bosMu, metreMetni, SayiliSekmeler, pozitifSayi, turkceSayili, turkceSirala, virgullu } from "./ortak.jsx";
 import { TekneFotoSeridi } from "./tekneFoto.jsx";
 import { TEKNE_SILME_UYARISI } from "./UyeKarti.jsx";
 
@@ -75,24 +75,8 @@ export function TeknelerSayfasi() {
     >
       <div className="tk-izgara">
         <div className="uy-sayfa">
-          <div className="sekmeler sayili" role="tablist">
-            {sekmeler.map(([k, ad, f]) => (
-              <button key={k} type="button" role="tab" aria-selected={sekme === k} className={sekme === k ? "on" : undefined} onClick={() => setSekme(k)}>
-                {ad}
-                <em>{tekneler.filter(f).length}</em>
-              </button>
-            ))}
-          </div>
-          <label className="girdi">
-            <Simge ad="ara" boy={16} />
-            <input
-              type="text"
-              aria-label="Tekne ara"
-              placeholder="Tekne adı, ruhsat no, sahip veya peron…"
-              value={arama}
-              onChange={(e) => setArama(e.target.value)}
-            />
-          </label>
+          <SayiliSekmeler sekmeler={sekmeler.map(([k, ad, f]) => [k, ad, tekneler.filter(f).length])} secili={sekme} sec={setSekme} />
+          <AramaKutusu deger={arama} degis={setArama} etiket="Tekne ara" yer="Tekne adı, ruhsat no, sahip veya peron…" />
           <div className="kart uy-tablo kaydir">
             {satirlar.length === 0 ? (
               <div className="bos-durum">

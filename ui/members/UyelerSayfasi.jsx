@@ -15,7 +15,7 @@ import {
   useTuretilmisVeri,
   uyeTurleri,
 } from "../frame/index.js";
-import { TekneCipleri, UyeAvatari } from "./ortak.jsx";
+import { AramaKutusu, SayiliSekmeler, TekneCipleri, UyeAvatari } from "./ortak.jsx";
 import { UyeKarti } from "./UyeKarti.jsx";
 import {
   aramaUyar,
@@ -131,38 +131,12 @@ export function UyelerSayfasi({ aramaBaslangic = "" }) {
       }
     >
       <div className="uy-sayfa">
-        <div className="sekmeler sayili" role="tablist">
-          {sekmeler.map(([k, ad]) => (
-            <button
-              key={k}
-              type="button"
-              role="tab"
-              aria-selected={sekme === k}
-              className={sekme === k ? "on" : undefined}
-              onClick={() => setSekme(k)}
-            >
-              {ad}
-              <em className={k === "borclu" && sayilar.borclu > 0 ? "borclu-say" : undefined}>
-                {sayiMetni(sayilar[k] ?? 0)}
-              </em>
-            </button>
-          ))}
-        </div>
-        <label className="girdi">
-          <Simge ad="ara" boy={16} />
-          <input
-            type="text"
-            aria-label="Üye ara"
-            placeholder="Ad, üye no, tekne, TC veya telefon…"
-            value={arama}
-            onChange={(e) => setArama(e.target.value)}
-          />
-          {arama && (
-            <button type="button" className="temizle" aria-label="Aramayı temizle" onClick={() => setArama("")}>
-              ✕
-            </button>
-          )}
-        </label>
+        <SayiliSekmeler
+          sekmeler={sekmeler.map(([k, ad]) => [k, ad, sayiMetni(sayilar[k] ?? 0), k === "borclu" && sayilar.borclu > 0 ? "borclu-say" : undefined])}
+          secili={sekme}
+          sec={setSekme}
+        />
+        <AramaKutusu deger={arama} degis={setArama} etiket="Üye ara" yer="Ad, üye no, tekne, TC veya telefon…" />
         <div className="kart uy-tablo kaydir" ref={kutu} onScroll={kaydir}>
           {gosterilen.length === 0 ? (
             <div className="bos-durum">

@@ -246,3 +246,33 @@ export function PencereBasligi({ ikon, baslik, alt, kapat }) {
 // The window events of the shared collection and debt dialogs.
 export const tahsilatAc = (uye) => window.dispatchEvent(new CustomEvent("tahsilat-ac", { detail: { uye } }));
 export const borcAc = (uye) => window.dispatchEvent(new CustomEvent("borc-ac", { detail: { uye } }));
+
+// The tabs over a list, each with its count: `sekmeler` is a list of
+// [key, label, count, class of the count].
+export function SayiliSekmeler({ sekmeler, secili, sec }) {
+  return (
+    <div className="sekmeler sayili" role="tablist">
+      {sekmeler.map(([k, ad, sayi, sinif]) => (
+        <button key={k} type="button" role="tab" aria-selected={secili === k} className={secili === k ? "on" : undefined} onClick={() => sec(k)}>
+          {ad}
+          <em className={sinif}>{sayi}</em>
+        </button>
+      ))}
+    </div>
+  );
+}
+
+// The search field of a list; "✕" clears it.
+export function AramaKutusu({ deger, degis, yer, etiket }) {
+  return (
+    <label className="girdi">
+      <Simge ad="ara" boy={16} />
+      <input type="text" aria-label={etiket} placeholder={yer} value={deger} onChange={(e) => degis(e.target.value)} />
+      {deger && (
+        <button type="button" className="temizle" aria-label="Aramayı temizle" onClick={() => degis("")}>
+          ✕
+        </button>
+      )}
+    </label>
+  );
+}
