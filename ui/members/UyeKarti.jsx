@@ -123,7 +123,7 @@ export function UyeKarti({ m, kapat }) {
               {peronMetni}
             </span>
           )}
-          {m._bekleyen && (
+          {!!m._bekleyen && (
             <span className="rz bek">
               <Simge ad="saat" boy={12} />
               Gönderilmeyi bekliyor
