@@ -22,6 +22,7 @@
 #include "platform/linux/secret_koruyucu.h"
 #include "platform/tek_ornek.h"
 #include "program/komutlar.h"
+#include "program/pencere_simgeleri.h"
 #include "senk/dongu.h"
 #include "senk/komutlar.h"
 
@@ -112,6 +113,7 @@ platform::PencereAyari program_pencere_ayari(const std::filesystem::path& veri_k
   // localStorage lives beside the database, outside what a wipe deletes.
   ayar.web_veri_klasoru = veri_klasoru / "web";
   ayar.otomasyon = otomasyon_istendi(argc, argv);
+  for (std::string_view png : pencere_simgeleri()) ayar.simgeler.emplace_back(png);
 #ifndef NDEBUG
   ayar.gelistirici = true;
 #endif

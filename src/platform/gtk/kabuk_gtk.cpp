@@ -35,6 +35,25 @@ namespace dokvara::platform {
 
 namespace {
 
+// The window's icon list from PNG bytes; an icon that does not decode is
+// left out (the others still serve).
+void simgeleri_koy(GtkWindow* pencere, const std::vector<std::string>& simgeler) {
+  GList* liste = nullptr;
+  for (const std::string& png : simgeler) {
+    GdkPixbufLoader* okuyucu = gdk_pixbuf_loader_new_with_type("png", nullptr);
+    if (okuyucu == nullptr) continue;
+    const bool tamam =
+        gdk_pixbuf_loader_write(okuyucu, reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr) &&
+        gdk_pixbuf_loader_close(okuyucu, nullptr);
+    GdkPixbuf* resim = tamam ? gdk_pixbuf_loader_get_pixbuf(okuyucu) : nullptr;
+    if (resim != nullptr) liste = g_list_append(liste, g_object_ref(resim));
+    g_object_unref(okuyucu);
+  }
+  if (liste == nullptr) return;
+  gtk_window_set_icon_list(pencere, liste);
+  g_list_free_full(liste, g_object_unref);
+}
+
 // An empty box as the client-side title bar still gets a theme bar of about
 // 46 px above the page, which has its own title bar: a class of ours and a
 // rule that takes its height, padding and drawing away. It can go when the
@@ -317,6 +336,7 @@ Sonuc<void> KabukGtk::kur() {
   gtk_window_set_role(pencere_, ANA_PENCERE);
   gtk_window_set_default_size(pencere_, ayar_.genislik, ayar_.yukseklik);
   gtk_window_set_position(pencere_, GTK_WIN_POS_CENTER);
+  simgeleri_koy(pencere_, ayar_.simgeler);
 
   bos_baslik_cubugu::kur(pencere_);
   en_az_boyut::kur(GTK_WIDGET(gorunum_), ayar_.en_az_genislik, ayar_.en_az_yukseklik);
