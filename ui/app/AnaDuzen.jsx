@@ -25,17 +25,21 @@ import {
   YakindaSayfasi,
 } from "../frame/index.js";
 import { GuncellemeBandi } from "./GuncellemeBandi.jsx";
+import { BorclarSayfasi } from "../operations/BorclarSayfasi.jsx";
+import { GelirGiderSayfasi } from "../operations/GelirGiderSayfasi.jsx";
+import { KasaSayfasi } from "../operations/KasaSayfasi.jsx";
+import { finansPencereleri } from "../operations/finansPencereleri.jsx";
 import logoBandi from "../assets/logo-banner-acik.png";
 
 // The pages by id, each given {aramaBaslangic} (the quick search) and the
 // page's own properties below. An id without a page here shows
 // `YakindaSayfasi` for its menu entry.
-const sayfalar = {};
+const sayfalar = { borc: BorclarSayfasi, gelir: GelirGiderSayfasi, kasa: KasaSayfasi };
 const sayfaOzellikleri = { misafir: { misafir: true }, rez: { misafir: false } };
 
 // The shared dialogs by kind, each given the window event's detail and
 // `kapat`. A kind without a dialog here shows a placeholder.
-const pencereler = {};
+const pencereler = { ...finansPencereleri };
 const PENCERE_OLAYLARI = {
   "tahsilat-ac": "tahsilat",
   "borc-ac": "borc",
