@@ -68,13 +68,20 @@ export function kur(icerik, { tablolar = {}, komutlar = [], durum = {}, isleyici
 export function yaziciKur() {
   const baskilar = [];
   window.print = vi.fn(() => {
-    const alan = document.querySelector(".yazdir-alani");
+    const alanlar = document.querySelectorAll(".yazdir-alani");
+    const alan = alanlar[alanlar.length - 1];
     baskilar.push({
       metin: alan?.textContent ?? "",
       sayfalar: alan ? alan.querySelectorAll(".makbuz").length : 0,
     });
   });
   return baskilar;
+}
+
+// Removes what a test left to print (a print view goes 500 ms after printing).
+export function baskilariTemizle() {
+  for (const alan of document.querySelectorAll(".yazdir-alani")) alan.remove();
+  delete window.print;
 }
 
 // Lets the print view's timers run (the view prints 150 ms after it mounts).

@@ -2,12 +2,12 @@ import { cleanup, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { bekle } from "../frame/testAraclari.jsx";
 import { TahsilatPenceresi } from "./TahsilatPenceresi.jsx";
-import { baskiyiBekle, gunSonra, kur, yaziciKur } from "./finansDeneme.jsx";
+import { baskilariTemizle, baskiyiBekle, gunSonra, kur, yaziciKur } from "./finansDeneme.jsx";
 
 afterEach(() => {
   cleanup();
   delete window.dokvara;
-  delete window.print;
+  baskilariTemizle();
 });
 
 const komutlar = (kopru) => kopru.cagrilar.filter((c) => c.ad === "komut").map((c) => c.args);
