@@ -8,7 +8,6 @@ import {
   bugun,
   paraMetni,
   paraOku,
-  peronAdi,
   SecimDugmeleri,
   Simge,
   tarihMetni,
@@ -47,7 +46,7 @@ export function TahsilatPenceresi({ uyeBaslangic, kapat }) {
   const { veri } = useTablolar();
   const { durum } = useDurum();
   const { bildir } = useBildirim();
-  const { uyeBorclari, acikBorc, uyeTekneleri, peronBul } = useTuretilmisVeri();
+  const { uyeBorclari, acikBorc, uyeTekneleri, peronBul, peronAdi } = useTuretilmisVeri();
 
   const uyeBul = (u) => uyeBulU(veri, u);
   const acikOlanlar = (m) => (m ? acikBorclar(uyeBorclari(m), acikBorc) : []);

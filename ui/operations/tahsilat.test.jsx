@@ -22,6 +22,10 @@ async function ac({ uye = "u-ali", komut, durum } = {}) {
   const baskilar = yaziciKur();
   const s = await kur(<TahsilatPenceresi uyeBaslangic={uye} kapat={kapat} />, {
     durum,
+    tablolar: {
+      boats: [{ _u: "b1", _sid: 5, name: "Poyraz", member_id: 1, pier_id: 7 }],
+      piers: [{ _u: "p7", _sid: 7, name: "A-07" }],
+    },
     isleyiciler: komut ? { komut } : {},
   });
   return { ...s, kapat, baskilar };
@@ -31,7 +35,7 @@ describe("the collection dialog", () => {
   it("starts with the member's open total and previews it oldest first", async () => {
     await ac();
     expect(screen.getByRole("dialog", { name: "Tahsilat al" })).toBeTruthy();
-    expect(screen.getByText("Ali Kaya · Üye no U-001")).toBeTruthy();
+    expect(screen.getByText("Ali Kaya · Üye no U-001 · Poyraz (A-07)")).toBeTruthy();
     expect(screen.getByText("Toplam borç · 2 kalem")).toBeTruthy();
     expect(tutarAlani().value).toBe("1800,00");
     expect(screen.queryByLabelText("Üye")).toBeNull();
