@@ -170,6 +170,7 @@ export function TahsilatPenceresi({ uyeBaslangic, kapat }) {
                 className="k"
                 inputMode="decimal"
                 autoFocus={!!verilen}
+                onFocus={(e) => e.target.select()}
                 value={tutar}
                 onChange={(e) => setTutar(tutarSuz(e.target.value))}
               />
