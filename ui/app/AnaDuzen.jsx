@@ -29,12 +29,13 @@ import { BorclarSayfasi } from "../operations/BorclarSayfasi.jsx";
 import { GelirGiderSayfasi } from "../operations/GelirGiderSayfasi.jsx";
 import { KasaSayfasi } from "../operations/KasaSayfasi.jsx";
 import { finansPencereleri } from "../operations/finansPencereleri.jsx";
+import { SenkronMerkezi } from "../sync/SenkronMerkezi.jsx";
 import logoBandi from "../assets/logo-banner-acik.png";
 
 // The pages by id, each given {aramaBaslangic} (the quick search) and the
 // page's own properties below. An id without a page here shows
 // `YakindaSayfasi` for its menu entry.
-const sayfalar = { borc: BorclarSayfasi, gelir: GelirGiderSayfasi, kasa: KasaSayfasi };
+const sayfalar = { borc: BorclarSayfasi, gelir: GelirGiderSayfasi, kasa: KasaSayfasi, senk: SenkronMerkezi };
 const sayfaOzellikleri = { misafir: { misafir: true }, rez: { misafir: false } };
 
 // The shared dialogs by kind, each given the window event's detail and
