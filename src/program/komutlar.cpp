@@ -1,5 +1,6 @@
 #include "program/komutlar.h"
 
+#include "kamera/komutlar.h"
 #include "lib/kayit_komutlari.h"
 #include "lib/komut.h"
 #include "lib/yerel_komutlar.h"
@@ -32,14 +33,6 @@ constexpr ArgumanTanimi YEDIEMIN_SIL[] = {{"evrak", Tur::Metin}, {"pin", Tur::Me
 constexpr ArgumanTanimi KAYIT_SIL[] = {{"tur", Tur::Metin}, {"kayit", Tur::Metin}, {"pin", Tur::Metin}};
 constexpr ArgumanTanimi PANEL_AYAR_KAYDET[] = {
     {"bolum", Tur::Metin}, {"veri", Tur::Herhangi}, {"logo", Tur::Nesne, true, DOSYA_SEKLI}};
-constexpr ArgumanTanimi KAMERA_KAYIT_ARA[] = {{"kanal", Tur::Tamsayi}, {"gun", Tur::Metin}};
-// Each key of a cell is read by the camera module with its own default.
-constexpr ArgumanTanimi KAMERA_HUCRELER[] = {{"hucreler", Tur::NesneDizisi}};
-constexpr ArgumanTanimi KAMERA_GIZLE[] = {{"gizli", Tur::Mantiksal}};
-constexpr ArgumanTanimi KAMERA_KAPAT[] = {{"oturum", Tur::Mantiksal}};
-constexpr ArgumanTanimi KAMERA_KOMUT[] = {{"id", Tur::Tamsayi}, {"islem", Tur::Metin}};
-constexpr ArgumanTanimi KAMERA_KAYIT_ZAMAN[] = {{"idler", Tur::TamsayiDizisi}};
-
 constexpr std::span<const ArgumanTanimi> YOK = {};
 
 constexpr KomutTanimi YAPILMAYANLAR[] = {
@@ -55,15 +48,6 @@ constexpr KomutTanimi YAPILMAYANLAR[] = {
     {"kayit_sil", KAYIT_SIL, C::Gorev, KILITLI, nullptr},  // deletion with a PIN
     {"panel_ayar_al", YOK, C::Gorev, KILITLI, nullptr},    // web panel settings
     {"panel_ayar_kaydet", PANEL_AYAR_KAYDET, C::Gorev, KILITLI, nullptr},
-    {"kamera_baglan", YOK, C::Gorev, KILITLI, nullptr},  // cameras
-    {"kamera_durum", YOK, C::SatirIci, SERBEST, nullptr},
-    {"kamera_kanallar", YOK, C::Gorev, SERBEST, nullptr},
-    {"kamera_kayit_ara", KAMERA_KAYIT_ARA, C::Gorev, SERBEST, nullptr},
-    {"kamera_hucreler", KAMERA_HUCRELER, C::AnaIplik, SERBEST, nullptr},
-    {"kamera_gizle", KAMERA_GIZLE, C::AnaIplik, SERBEST, nullptr},
-    {"kamera_kapat", KAMERA_KAPAT, C::AnaIplik, SERBEST, nullptr},
-    {"kamera_komut", KAMERA_KOMUT, C::AnaIplik, SERBEST, nullptr},
-    {"kamera_kayit_zaman", KAMERA_KAYIT_ZAMAN, C::AnaIplik, SERBEST, nullptr},
 };
 
 }  // namespace
@@ -78,6 +62,7 @@ Sonuc<KomutTablosu> program_komut_tablosu() {
       senk::giris_komutlari(),
       senk::kaldirma_komutlari(),
       senk::esitleme_komutlari(),
+      kamera::kamera_komutlari(),
       yapilmayan_komutlar(),
   }));
   TRY(komut_tablosunu_denetle(tablo, beklenen_komutlar()));
