@@ -53,7 +53,7 @@ export function paylasilanKaynak(oku, ilk) {
   }
 
   const anlik = () => deger;
-  return function izle() {
+  return function useKaynak() {
     return useSyncExternalStore(abone, anlik, anlik);
   };
 }

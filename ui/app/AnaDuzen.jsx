@@ -2,16 +2,29 @@
 // quick search, menu, update banner, user box), the page of the current id,
 // the shared dialogs opened by window events, and the page-wide keys.
 import { useEffect, useRef, useState } from "react";
-import { anaPencere, arkaUc } from "./arkaUc.js";
-import { kurumRozeti, kurumTuru, marinaAdi, sayiMetni } from "./bicim.js";
-import { arayuz, turetilmisVeri } from "./depo.jsx";
-import { BaslikCubugu } from "./BaslikCubugu.jsx";
+import {
+  anaPencere,
+  arkaUc,
+  BaslikCubugu,
+  kapaliModuller,
+  kurumRozeti,
+  kurumTuru,
+  marinaAdi,
+  menudeGorunur,
+  menuOgeleri,
+  ModalPencere,
+  sayiMetni,
+  SilmePinPenceresi,
+  Simge,
+  useDurum,
+  useGezinti,
+  useTablolar,
+  useTuretilmisVeri,
+  vurgulananOge,
+  YakindaKarti,
+  YakindaSayfasi,
+} from "../frame/index.js";
 import { GuncellemeBandi } from "./GuncellemeBandi.jsx";
-import { kapaliModuller, menudeGorunur, menuOgeleri, vurgulananOge } from "./menu.js";
-import { ModalPencere } from "./bilesenler.jsx";
-import { SilmePinPenceresi } from "./silme.jsx";
-import { Simge } from "./Simge.jsx";
-import { YakindaKarti, YakindaSayfasi } from "./SayfaCercevesi.jsx";
 import logoBandi from "../assets/logo-banner-acik.png";
 
 // The pages by id, each given {aramaBaslangic} (the quick search) and the
@@ -54,8 +67,10 @@ function sayac(veri, tablo, kosul) {
 }
 
 export function AnaDuzen() {
-  const { durum, veri, yuklendi, sayfa, git } = arayuz();
-  const { uyeler } = turetilmisVeri();
+  const { durum } = useDurum();
+  const { veri, yuklendi } = useTablolar();
+  const { sayfa, git } = useGezinti();
+  const { uyeler } = useTuretilmisVeri();
   const [arama, setArama] = useState("");
   const [pencere, setPencere] = useState(null); // {tur, detay}
   const [silIstegi, setSilIstegi] = useState(null);

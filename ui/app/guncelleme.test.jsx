@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
 import { DENETIM_ARALIGI_MS, GuncellemeBandi, ILK_DENETIM_MS } from "./GuncellemeBandi.jsx";
-import { bekle, depoIleKur, durumOlustur } from "./testAraclari.jsx";
+import { bekle, depoIleKur, durumOlustur } from "../frame/testAraclari.jsx";
 
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval"] });

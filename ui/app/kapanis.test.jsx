@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { KAPANIS_NOTU, KapanisAkisi } from "./KapanisAkisi.jsx";
-import { bekle, depoIleKur, durumOlustur } from "./testAraclari.jsx";
+import { bekle, depoIleKur, durumOlustur } from "../frame/testAraclari.jsx";
 
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval", "Date"] });

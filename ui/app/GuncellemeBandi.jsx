@@ -4,15 +4,14 @@
 // replaces the program atomically; this banner asks, shows the progress and
 // restarts.
 import { useEffect, useState } from "react";
-import { guncellemeDenetle, hataMetni, yenidenBaslat } from "./arkaUc.js";
-import { arayuz } from "./depo.jsx";
-import { Simge } from "./Simge.jsx";
+import { guncellemeDenetle, hataMetni, Simge, useBildirim, useDurum, yenidenBaslat } from "../frame/index.js";
 
 export const ILK_DENETIM_MS = 8_000;
 export const DENETIM_ARALIGI_MS = 6 * 60 * 60 * 1000;
 
 export function GuncellemeBandi() {
-  const { durum, bildir } = arayuz();
+  const { durum } = useDurum();
+  const { bildir } = useBildirim();
   const [guncelleme, setGuncelleme] = useState(null);
   // null before a download; {indirilen, toplam} while one runs.
   const [ilerleme, setIlerleme] = useState(null);

@@ -14,11 +14,7 @@
 // server refuse operations: those did not reach it, so the dialog opens
 // instead, listing them with the operations still waiting.
 import { useEffect, useRef, useState } from "react";
-import { arkaUc, olayDinle } from "./arkaUc.js";
-import { onceMetni, saatMetni, sureMetni } from "./bicim.js";
-import { arayuz } from "./depo.jsx";
-import { islemEtiketi } from "./menu.js";
-import { Simge } from "./Simge.jsx";
+import { arkaUc, islemEtiketi, olayDinle, onceMetni, saatMetni, Simge, sureMetni, useBildirim, useDurum } from "../frame/index.js";
 
 export const KAPANIS_NOTU = "Tüm veriler eşitlendi · program kapanıyor";
 export const KAPANIS_GECIKMESI_MS = 1_300;
@@ -32,7 +28,8 @@ const bos = () => null;
 const yeniRetVar = (once, sonra) => reddedilen(sonra) > reddedilen(once);
 
 export function KapanisAkisi() {
-  const { durumYenile, bildir } = arayuz();
+  const { durumYenile } = useDurum();
+  const { bildir } = useBildirim();
   // null, or {durum, senk, ret}: the dialog and what it lists.
   const [pencere, setPencere] = useState(null);
   const [deneniyor, setDeneniyor] = useState(false);

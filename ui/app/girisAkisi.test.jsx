@@ -2,7 +2,7 @@
 // backend whose status follows the commands as the real one does.
 import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, expect, it } from "vitest";
-import { ProgramKoku } from "../frame/KokYonlendirici.jsx";
+import { ProgramKoku } from "./KokYonlendirici.jsx";
 import { bekle, durumOlustur, tabloCevabi } from "../frame/testAraclari.jsx";
 import { sahteKopruKur } from "../frame/sahteKopru.js";
 import { render } from "@testing-library/react";

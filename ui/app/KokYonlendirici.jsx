@@ -7,14 +7,16 @@
 //   locked / unlocked                              -> login / main layout
 // The close flow runs beside whichever screen is shown.
 import { useState } from "react";
+// The style sheets reach the bundle in the order their modules are first
+// imported: the frame's (with its index), the shell's, then the features'.
+import { ArayuzSaglayici, SimgeKaynagi, useDurum } from "../frame/index.js";
+import "./stil.css";
 import { EtkinlestirmeEkrani, GirisEkrani, IlkEsitlemeEkrani } from "../entry/GirisEkranlari.jsx";
 import { AnaDuzen } from "./AnaDuzen.jsx";
-import { ArayuzSaglayici, arayuz } from "./depo.jsx";
 import { KapanisAkisi } from "./KapanisAkisi.jsx";
-import { SimgeKaynagi } from "./Simge.jsx";
 
 export function KokYonlendirici() {
-  const { durum } = arayuz();
+  const { durum } = useDurum();
   // The first-download screen stays open after the download has finished,
   // until the screen itself calls `bitti`.
   const [ilkEkranAcik, setIlkEkranAcik] = useState(false);
