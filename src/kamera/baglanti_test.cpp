@@ -176,7 +176,7 @@ TEST_F(Baglanti, KilitliykenVeSunucuYokkenCevapMetni) {
   o.vt.u.acik.store(false);
   EXPECT_EQ(baglan().error(), OTURUM_KILITLI);
   o.vt.u.acik.store(true);
-  o.marina->yanit_sirala("/api/sync/kamera", test::SahteYanit::kopar());
+  o.marina->durdur();  // no server: no connection
   EXPECT_EQ(baglan().error(), senk::BAGLANTI_YOK_METNI);
   EXPECT_EQ(s.cagri("CLIENT_LoginWithHighLevelSecurity"), 0);
 }
@@ -228,12 +228,6 @@ TEST_F(Baglanti, KanallarYalnizTanimAlanlariniVerirVeSaklanir) {
   EXPECT_EQ(json::parse(*saklanan), *c);
   EXPECT_EQ(saklanan->find(DOKVARA_KAMERA_SIM_PAROLA), std::string::npos);
 
-  // Offline: the kept copy.
-  o.marina->yanit_sirala("/api/sync/kamera", test::SahteYanit::kopar());
-  auto cevrimdisi = kamera_kanallar(o.vt.u);
-  ASSERT_TRUE(cevrimdisi);
-  EXPECT_EQ(*cevrimdisi, *c);
-
   // Not defined: seven nulls, kept too.
   kamera(json{{"tanimli", false}});
   auto tanimsiz = kamera_kanallar(o.vt.u);
@@ -242,10 +236,16 @@ TEST_F(Baglanti, KanallarYalnizTanimAlanlariniVerirVeSaklanir) {
                             {"kayit_gun", nullptr}, {"canli_akis", nullptr}, {"kanallar", nullptr},
                             {"ayar_adresi", nullptr}}));
   EXPECT_EQ(json::parse(*o.ayar_oku("kamera_kanallar")), *tanimsiz);
+
+  // Offline: the kept copy.
+  o.marina->durdur();  // no server: no connection
+  auto cevrimdisi = kamera_kanallar(o.vt.u);
+  ASSERT_TRUE(cevrimdisi);
+  EXPECT_EQ(*cevrimdisi, *tanimsiz);
 }
 
 TEST_F(Baglanti, KanallarKopyaYokkenBaglantiMetni) {
-  o.marina->yanit_sirala("/api/sync/kamera", test::SahteYanit::kopar());
+  o.marina->durdur();  // no server: no connection
   o.vt.u.acik.store(false);  // works while locked too
   EXPECT_EQ(kamera_kanallar(o.vt.u).error(), senk::BAGLANTI_YOK_METNI);
 }
