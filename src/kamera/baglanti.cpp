@@ -41,7 +41,9 @@ T oku(const uint8_t* kayit, size_t yer) {
 // absent setting is the empty text.
 Sonuc<senk::Kimlik> sunucu_kimligi(Uygulama& u) {
   VtTutucu t = TRY(korumali_vt_al(u, SERBEST));
-  return senk::Kimlik{ayar_oku(**t, "base").value_or(""), ayar_oku(**t, "anahtar").value_or("")};
+  std::optional<std::string> base = TRY(ayar_oku(**t, "base"));
+  std::optional<std::string> anahtar = TRY(ayar_oku(**t, "anahtar"));
+  return senk::Kimlik{base.value_or(""), anahtar.value_or("")};
 }
 
 }  // namespace
@@ -183,8 +185,8 @@ Sonuc<json> kamera_kanallar(Uygulama& u) {
     return cevap;
   }
   if (auto t = vt_al(u)) {
-    json kayitli = ayar_json(***t, "kamera_kanallar");
-    if (kayitli.is_object()) return kayitli;
+    auto kayitli = ayar_json(***t, "kamera_kanallar");
+    if (kayitli && kayitli->is_object()) return std::move(*kayitli);
   }
   return hata(senk::senk_hata_metni(yanit.error()));
 }

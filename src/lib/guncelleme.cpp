@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lib/base64.h"
 #include "platform/dosya.h"
 
 namespace dokvara {
@@ -34,21 +35,6 @@ constexpr const char* YAPI_ANAHTARI = DOKVARA_GUNCELLEME_ANAHTARI_DEGERI;
 bool sodium_hazir() {
   static const bool hazir = sodium_init() >= 0;
   return hazir;
-}
-
-// Standard Base64 with padding. `bosluk` lists characters to skip (the outer
-// texts may carry line breaks); nothing when the text is not Base64.
-std::optional<std::string> base64_coz(std::string_view metin, const char* bosluk = nullptr) {
-  if (!sodium_hazir()) return std::nullopt;
-  std::string cikti(metin.size() / 4 * 3 + 3, '\0');
-  std::size_t uzunluk = 0;
-  const char* son = nullptr;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(cikti.data()), cikti.size(), metin.data(),
-                        metin.size(), bosluk, &uzunluk, &son, sodium_base64_VARIANT_ORIGINAL) != 0)
-    return std::nullopt;
-  if (son != metin.data() + metin.size()) return std::nullopt;  // trailing garbage
-  cikti.resize(uzunluk);
-  return cikti;
 }
 
 // The lines of a minisign text file, without their "\r\n" or "\n".

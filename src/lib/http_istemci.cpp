@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include "lib/http_cok_parcali_curl.h"
 #include "temel/surum.h"
 
 namespace dokvara {
@@ -153,7 +154,16 @@ Sonuc<HttpYanit> HttpIstemci::aktar(const HttpIstek& istek, const HttpAkisi* aki
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &baslik_yaz);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &yanit.basliklar);
   if (basliklar != nullptr) curl_easy_setopt(c, CURLOPT_HTTPHEADER, basliklar);
-  if (istek.yontem == "POST") {
+  curl_mime* form = nullptr;
+  if (istek.yontem == "POST" && istek.cok_parcali != nullptr) {
+    form = http_ic::cok_parcali_hazirla(c, *istek.cok_parcali);
+    if (form == nullptr) {
+      curl_slist_free_all(basliklar);
+      curl_easy_cleanup(c);
+      return hata("HTTP isteği hazırlanamadı.");
+    }
+    curl_easy_setopt(c, CURLOPT_MIMEPOST, form);
+  } else if (istek.yontem == "POST") {
     curl_easy_setopt(c, CURLOPT_POST, 1L);
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, istek.govde.data());
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(istek.govde.size()));
@@ -167,6 +177,7 @@ Sonuc<HttpYanit> HttpIstemci::aktar(const HttpIstek& istek, const HttpAkisi* aki
   const bool durduruldu = kod == CURLE_OK && akis != nullptr && !akis_durumu.basladi && !akis_durumu.baslat();
   curl_slist_free_all(basliklar);
   curl_easy_cleanup(c);
+  curl_mime_free(form);
   if (kod != CURLE_OK && istek.yarim_govde_yanittir && yanit.durum > 0) {
     yanit.govde.clear();
     return yanit;

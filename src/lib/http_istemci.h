@@ -18,6 +18,8 @@
 
 namespace dokvara {
 
+struct CokParcaliGovde;  // lib/http_cok_parcali.h
+
 struct HttpIstek {
   std::string yontem = "GET";  // GET or POST
   std::string adres;
@@ -29,6 +31,10 @@ struct HttpIstek {
   // body cut short) answers that status with an empty body instead of a
   // transport failure; for callers that read a broken body as no body.
   bool yarim_govde_yanittir = false;
+  // With POST: this multipart form is the body instead of `govde` (libcurl
+  // sets the Content-Type with its boundary). Not owned; it must live until
+  // the request returns.
+  const CokParcaliGovde* cok_parcali = nullptr;
 };
 
 struct HttpYanit {

@@ -16,6 +16,7 @@
 #include <openssl/crypto.h>
 
 #include "platform/dosya.h"
+#include "temel/denetim.h"
 #include "temel/rastgele.h"
 #include "lib/uygulama.h"
 
@@ -171,7 +172,15 @@ Sonuc<void> veritabani_ac(Uygulama& u) {
   if (!tutucu) return hata(VT_KILIT);  // `b` closes on the way out
   (*tutucu)->reset();
   (*tutucu)->emplace(std::move(b));
+  (*tutucu)->value().kilide_bagla(&u.vt);
   return {};
+}
+
+Sonuc<void> yerel_tablolari_bosalt(vt::Baglanti& b) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
+  return b.toplu(
+      "DELETE FROM kayit; DELETE FROM giden; DELETE FROM akis; DELETE FROM cakisma; DELETE FROM ayar; "
+      "DELETE FROM dosya; DELETE FROM yukleme;");
 }
 
 }  // namespace dokvara

@@ -4,10 +4,13 @@
 #include "lib/kayit_komutlari.h"
 #include "lib/komut.h"
 #include "lib/yerel_komutlar.h"
+#include "panel_ayar/panel_ayar.h"
 #include "program/komut_listesi.h"
 #include "senk/cihaz_kaldirma.h"
 #include "senk/etkinlestirme.h"
 #include "senk/komutlar.h"
+#include "sil/sil.h"
+#include "yediemin/yediemin.h"
 
 namespace dokvara {
 
@@ -15,9 +18,6 @@ namespace {
 
 using Tur = ArgumanTuru;
 using C = Calisma;
-
-// A file sent whole: its name, its content type and its bytes in Base64.
-constexpr AlanTanimi DOSYA_SEKLI[] = {{"ad", Tur::Metin}, {"mime", Tur::Metin}, {"b64", Tur::Metin}};
 
 constexpr ArgumanTanimi CAKISMA_COZ[] = {{"id", Tur::Tamsayi}, {"secim", Tur::Metin}};
 constexpr ArgumanTanimi METIN_ID[] = {{"id", Tur::Metin}};
@@ -27,12 +27,6 @@ constexpr ArgumanTanimi DOSYA_KAYDET[] = {
 constexpr ArgumanTanimi DOSYA_YUKLE[] = {{"tur", Tur::Metin},  {"hedef", Tur::Metin}, {"ad", Tur::Metin},
                                          {"mime", Tur::Metin}, {"b64", Tur::Metin},   {"alanlar", Tur::Nesne},
                                          {"ozet", Tur::Metin}};
-constexpr ArgumanTanimi YEDIEMIN_KAYDET[] = {{"alanlar", Tur::Nesne},
-                                             {"dosyalar", Tur::NesneDizisi, false, DOSYA_SEKLI}};
-constexpr ArgumanTanimi YEDIEMIN_SIL[] = {{"evrak", Tur::Metin}, {"pin", Tur::Metin}};
-constexpr ArgumanTanimi KAYIT_SIL[] = {{"tur", Tur::Metin}, {"kayit", Tur::Metin}, {"pin", Tur::Metin}};
-constexpr ArgumanTanimi PANEL_AYAR_KAYDET[] = {
-    {"bolum", Tur::Metin}, {"veri", Tur::Herhangi}, {"logo", Tur::Nesne, true, DOSYA_SEKLI}};
 constexpr std::span<const ArgumanTanimi> YOK = {};
 
 constexpr KomutTanimi YAPILMAYANLAR[] = {
@@ -42,12 +36,6 @@ constexpr KomutTanimi YAPILMAYANLAR[] = {
     {"dosya_yukle", DOSYA_YUKLE, C::AnaIplik, KILITLI, nullptr},  // upload queue
     {"yuklemeler", YOK, C::AnaIplik, SERBEST, nullptr},
     {"yukleme_kaldir", METIN_ID, C::AnaIplik, SERBEST, nullptr},
-    {"yediemin_bilgi", YOK, C::Gorev, KILITLI, nullptr},  // custodian depot
-    {"yediemin_kaydet", YEDIEMIN_KAYDET, C::Gorev, KILITLI, nullptr},
-    {"yediemin_sil", YEDIEMIN_SIL, C::Gorev, KILITLI, nullptr},
-    {"kayit_sil", KAYIT_SIL, C::Gorev, KILITLI, nullptr},  // deletion with a PIN
-    {"panel_ayar_al", YOK, C::Gorev, KILITLI, nullptr},    // web panel settings
-    {"panel_ayar_kaydet", PANEL_AYAR_KAYDET, C::Gorev, KILITLI, nullptr},
 };
 
 }  // namespace
@@ -63,6 +51,9 @@ Sonuc<KomutTablosu> program_komut_tablosu() {
       senk::kaldirma_komutlari(),
       senk::esitleme_komutlari(),
       kamera::kamera_komutlari(),
+      sil::sil_komutlari(),
+      yediemin::yediemin_komutlari(),
+      panel_ayar::panel_ayar_komutlari(),
       yapilmayan_komutlar(),
   }));
   TRY(komut_tablosunu_denetle(tablo, beklenen_komutlar()));

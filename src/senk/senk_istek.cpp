@@ -86,11 +86,18 @@ std::string senk_hata_metni(const SenkHatasi& h) {
   return h.metin;
 }
 
+Sonuc<Kimlik> kimlik_oku(vt::Baglanti& b) {
+  Kimlik k;
+  k.base = TRY(ayar_oku(b, "base")).value_or("");
+  k.anahtar = TRY(ayar_oku(b, "anahtar")).value_or("");
+  if (k.base.empty() || k.anahtar.empty()) return hata(ETKIN_DEGIL);
+  return k;
+}
+
 Sonuc<Kimlik> kimlik_al(Uygulama& u) {
   if (!u.acik.load()) return hata(OTURUM_KILITLI);
   VtTutucu tutucu = TRY(vt_al(u));
-  vt::Baglanti& b = **tutucu;
-  return Kimlik{ayar_oku(b, "base").value_or(""), ayar_oku(b, "anahtar").value_or("")};
+  return kimlik_oku(**tutucu);
 }
 
 std::optional<int64_t> tamsayi_al(const json& deger) {

@@ -487,11 +487,13 @@ SahteMarina::Cevap SahteMarina::yediemin_kaydet(const GelenIstek& g, const Cihaz
     }
   }
   if (a.contains("dosya_sil") && a["dosya_sil"].is_array()) {
-    std::set<int64_t> silinecek;
+    // The record form names a document by its uuid; an id is taken too.
+    std::set<std::string> silinecek;
     for (const json& d : a["dosya_sil"])
-      if (auto n = tam_sayi(d)) silinecek.insert(*n);
+      if (d.is_string()) silinecek.insert(d.get<std::string>());
     for (const json& d : veri_.kayitlar("yediemin_dosyalar"))
-      if (silinecek.contains(d["id"].get<int64_t>()) && d["evrak_id"] == evrak["id"])
+      if ((silinecek.contains(metin(d, "uuid")) || silinecek.contains(std::to_string(d["id"].get<int64_t>()))) &&
+          d["evrak_id"] == evrak["id"])
         veri_.guncelle("yediemin_dosyalar", metin(d, "uuid"), {{"deleted_at", simdi_metni()}}, kaynak);
   }
   int sira = 0;
