@@ -74,7 +74,8 @@ json kabul_edildi(platform::Kabuk& kabuk, Uygulama& u, json yanit) {
 json onbellekten(Uygulama& u) {
   auto t = vt_al(u);
   if (!t) return json();
-  return ayar_json(***t, BILGI_AYARI);
+  auto kayitli = ayar_json(***t, BILGI_AYARI);
+  return kayitli ? std::move(*kayitli) : json();
 }
 
 }  // namespace
