@@ -18,6 +18,7 @@
 #include "kamera/kamera_abi.h"
 #include "kamera/sim/sim.h"
 #include "platform/gtk/cocuk_pencereler.h"
+#include "platform/gtk/sim_oturumu.h"
 
 using namespace dokvara::platform;
 using Saat = std::chrono::steady_clock;
@@ -75,21 +76,10 @@ int main() {
 
   void* sim = dlopen(SIM_KUTUPHANESI, RTLD_NOW);
   if (sim == nullptr) return 1;
-  auto init = reinterpret_cast<KameraInitEx>(dlsym(sim, "CLIENT_InitEx"));
-  auto giris = reinterpret_cast<KameraLogin>(dlsym(sim, "CLIENT_LoginWithHighLevelSecurity"));
   auto canli = reinterpret_cast<KameraRealPlayEx>(dlsym(sim, "CLIENT_RealPlayEx"));
   auto oynatma = reinterpret_cast<int32_t (*)(int64_t, SimOynatma*)>(dlsym(sim, "sim_oynatma"));
-  init(nullptr, 0, nullptr);
-  uint8_t gk[KAMERA_GIRIS_BOYU] = {}, ck[KAMERA_CIKIS_BOYU] = {};
-  uint32_t boy = KAMERA_GIRIS_BOYU, cboy = KAMERA_CIKIS_BOYU;
-  int32_t port = 37777;
-  std::memcpy(gk, &boy, 4);
-  std::memcpy(ck, &cboy, 4);
-  std::memcpy(gk + KAMERA_GIRIS_ADRES, "127.0.0.1", 9);
-  std::memcpy(gk + KAMERA_GIRIS_PORT, &port, 4);
-  std::memcpy(gk + KAMERA_GIRIS_KULLANICI, "admin", 5);
-  std::memcpy(gk + KAMERA_GIRIS_PAROLA, SIM_PAROLA, std::strlen(SIM_PAROLA));
-  int64_t g = giris(gk, ck);
+  int64_t g = sim_oturumu_ac(sim, SIM_PAROLA);
+  if (g == 0 || canli == nullptr || oynatma == nullptr) return 1;
 
   std::vector<CocukPencere> hucreler;
   for (int i = 0; i < 16; ++i) {

@@ -2,6 +2,7 @@
 // the X server, clicks sent by xdotool, and the simulated recorder library
 // painting its moving picture into one from its own thread and connection.
 #include "platform/gtk/cocuk_pencereler.h"
+#include "platform/gtk/sim_oturumu.h"
 
 #include <dlfcn.h>
 
@@ -135,25 +136,10 @@ std::string ornek(Display* x, Window w) {
 TEST_F(CocukPencereler, KayitCihaziKendiIpligindenResimCizer) {
   void* sim = dlopen(SIM_KUTUPHANESI, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(sim, nullptr) << dlerror();
-  auto init = reinterpret_cast<KameraInitEx>(dlsym(sim, "CLIENT_InitEx"));
-  auto giris = reinterpret_cast<KameraLogin>(dlsym(sim, "CLIENT_LoginWithHighLevelSecurity"));
   auto canli = reinterpret_cast<KameraRealPlayEx>(dlsym(sim, "CLIENT_RealPlayEx"));
   auto dur = reinterpret_cast<KameraStopRealPlayEx>(dlsym(sim, "CLIENT_StopRealPlayEx"));
-  auto zorla = reinterpret_cast<void (*)(int32_t, int32_t, uint32_t)>(dlsym(sim, "sim_giris_sonucu_zorla"));
-  ASSERT_TRUE(init && giris && canli && dur && zorla);
-  ASSERT_TRUE(init(nullptr, 0, nullptr));
-
-  // A login record the simulation accepts: its own defaults.
-  uint8_t gk[KAMERA_GIRIS_BOYU] = {}, ck[KAMERA_CIKIS_BOYU] = {};
-  uint32_t boy = KAMERA_GIRIS_BOYU, cboy = KAMERA_CIKIS_BOYU;
-  int32_t port = 37777;
-  std::memcpy(gk, &boy, 4);
-  std::memcpy(ck, &cboy, 4);
-  std::memcpy(gk + KAMERA_GIRIS_ADRES, "127.0.0.1", 9);
-  std::memcpy(gk + KAMERA_GIRIS_PORT, &port, 4);
-  std::memcpy(gk + KAMERA_GIRIS_KULLANICI, "admin", 5);
-  std::memcpy(gk + KAMERA_GIRIS_PAROLA, SIM_PAROLA, std::strlen(SIM_PAROLA));
-  int64_t g = giris(gk, ck);
+  ASSERT_TRUE(canli && dur);
+  int64_t g = sim_oturumu_ac(sim, SIM_PAROLA);
   ASSERT_NE(g, 0);
 
   auto p = ps->olustur({0, 0, 320, 180}, {});
