@@ -6,6 +6,7 @@
 #include "lib/yerel_komutlar.h"
 #include "panel_ayar/panel_ayar.h"
 #include "program/komut_listesi.h"
+#include "senk/cakisma_cozumu.h"
 #include "senk/cihaz_kaldirma.h"
 #include "senk/etkinlestirme.h"
 #include "senk/komutlar.h"
@@ -19,7 +20,6 @@ namespace {
 using Tur = ArgumanTuru;
 using C = Calisma;
 
-constexpr ArgumanTanimi CAKISMA_COZ[] = {{"id", Tur::Tamsayi}, {"secim", Tur::Metin}};
 constexpr ArgumanTanimi METIN_ID[] = {{"id", Tur::Metin}};
 constexpr ArgumanTanimi DOSYA_AL[] = {{"tur", Tur::Metin}, {"uuid", Tur::Metin}, {"yol", Tur::Metin, true}};
 constexpr ArgumanTanimi DOSYA_KAYDET[] = {
@@ -30,8 +30,7 @@ constexpr ArgumanTanimi DOSYA_YUKLE[] = {{"tur", Tur::Metin},  {"hedef", Tur::Me
 constexpr std::span<const ArgumanTanimi> YOK = {};
 
 constexpr KomutTanimi YAPILMAYANLAR[] = {
-    {"cakisma_coz", CAKISMA_COZ, C::AnaIplik, SERBEST, nullptr},  // conflicts
-    {"dosya_al", DOSYA_AL, C::Gorev, KILITLI, nullptr},           // files
+    {"dosya_al", DOSYA_AL, C::Gorev, KILITLI, nullptr},  // files
     {"dosya_kaydet", DOSYA_KAYDET, C::Gorev, KILITLI, nullptr},
     {"dosya_yukle", DOSYA_YUKLE, C::AnaIplik, KILITLI, nullptr},  // upload queue
     {"yuklemeler", YOK, C::AnaIplik, SERBEST, nullptr},
@@ -54,6 +53,7 @@ Sonuc<KomutTablosu> program_komut_tablosu() {
       sil::sil_komutlari(),
       yediemin::yediemin_komutlari(),
       panel_ayar::panel_ayar_komutlari(),
+      senk::cakisma_komutlari(),
       yapilmayan_komutlar(),
   }));
   TRY(komut_tablosunu_denetle(tablo, beklenen_komutlar()));

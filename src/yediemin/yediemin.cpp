@@ -71,11 +71,12 @@ json kabul_edildi(platform::Kabuk& kabuk, Uygulama& u, json yanit) {
   return yanit;
 }
 
+// The offline copy; none when the database cannot give it (the answer then
+// says offline with nothing cached, as with no copy at all).
 json onbellekten(Uygulama& u) {
   auto t = vt_al(u);
   if (!t) return json();
-  auto kayitli = ayar_json(***t, BILGI_AYARI);
-  return kayitli ? std::move(*kayitli) : json();
+  return ayar_json(***t, BILGI_AYARI).value_or(json());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ import {
   anaPencere,
   arkaUc,
   BaslikCubugu,
+  incelenecekMi,
   kapaliModuller,
   kurumRozeti,
   kurumTuru,
@@ -25,12 +26,21 @@ import {
   YakindaSayfasi,
 } from "../frame/index.js";
 import { GuncellemeBandi } from "./GuncellemeBandi.jsx";
+import { EvraklarSayfasi, TeknelerSayfasi, UyeFormu, UyelerSayfasi } from "../members/index.js";
+import { SenkronMerkezi } from "../sync/SenkronMerkezi.jsx";
 import logoBandi from "../assets/logo-banner-acik.png";
 
 // The pages by id, each given {aramaBaslangic} (the quick search) and the
 // page's own properties below. An id without a page here shows
 // `YakindaSayfasi` for its menu entry.
-const sayfalar = {};
+const sayfalar = {
+  uyeler: UyelerSayfasi,
+  yeniuye: UyeFormu,
+  uyeduzenle: UyeFormu,
+  tekne: TeknelerSayfasi,
+  evrak: EvraklarSayfasi,
+  senk: SenkronMerkezi,
+};
 const sayfaOzellikleri = { misafir: { misafir: true }, rez: { misafir: false } };
 
 // The shared dialogs by kind, each given the window event's detail and
@@ -135,7 +145,7 @@ export function AnaDuzen() {
     },
     senk: { sayi: (Number(durum?.reddedilen) || 0) + (Number(durum?.cakisma) || 0) },
     evrak: {
-      sayi: sayac(veri, "member_documents", (d) => d.yukleyen_tur === "uye" && !d.incelendi_at),
+      sayi: sayac(veri, "member_documents", incelenecekMi),
     },
   };
 

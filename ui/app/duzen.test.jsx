@@ -169,10 +169,10 @@ describe("the main layout", () => {
     expect(screen.getByText("Veriler açılıyor…")).toBeTruthy();
     cleanup();
     await anaDuzen();
-    menuden("Tekneler");
-    expect(screen.getByRole("heading", { name: "Tekneler" })).toBeTruthy();
+    menuden("Sözleşmeler");
+    expect(screen.getByRole("heading", { name: "Sözleşmeler" })).toBeTruthy();
     expect(screen.getByText("Masaüstü programın bir sonraki sürümünde")).toBeTruthy();
-    expect(screen.getByText("Tekneler yakında masaüstünde")).toBeTruthy();
+    expect(screen.getByText("Sözleşmeler yakında masaüstünde")).toBeTruthy();
   });
 
   it("quick search: typing on the dashboard opens members, tekne empties it, uyeler keeps it, Escape clears it", async () => {

@@ -257,5 +257,6 @@ export function useTuretilmisVeri() {
 // The latest sync information (`senk_bilgi`), or null before the first
 // answer; read on mount and on every `veri` and `durum` event.
 export const useSenkBilgisi = paylasilanKaynak(() => arkaUc.senkBilgi(), null);
+export const senkBilgisiYenile = useSenkBilgisi.yenile;
 
 export { bekleyenKomutlar, referansMi } from "./turetilmis.js";

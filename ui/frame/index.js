@@ -7,6 +7,7 @@ export * from "./arkaUc.js";
 export * from "./bicim.js";
 export * from "./depo.jsx";
 export * from "./dosya.js";
+export * from "./evrak.js";
 export * from "./bilesenler.jsx";
 export * from "./komutGonder.js";
 export * from "./silme.jsx";

@@ -306,9 +306,12 @@ json SahteMarina::kayit_islemi(const json& islem, const Kaynak& kaynak) {
         if (!onceki.contains(ad)) continue;
         json sunucudaki = mevcut->value(ad, json());
         if (sunucudaki != onceki[ad] && sunucudaki != yeni)
-          cakismalar.push_back({{"alan", ad}, {"cihaz", yeni}, {"sunucu", sunucudaki}, {"kazanan", "cihaz"}});
+          cakismalar.push_back({{"alan", ad}, {"cihaz", yeni}, {"sunucu", sunucudaki},
+                                {"kazanan", ayar_.cakismada_sunucu_kazanir ? "sunucu" : "cihaz"}});
       }
     }
+    if (ayar_.cakismada_sunucu_kazanir)
+      for (const json& c : cakismalar) alanlar.erase(c["alan"].get<std::string>());
     veri_.guncelle(tablo, uuid, alanlar, kaynak);
     if (cakismalar.empty()) return {{"durum", "uygulandi"}};
     return {{"durum", "cakisma"}, {"cakismalar", cakismalar}};
