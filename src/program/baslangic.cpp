@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kamera/hucreler.h"
 #include "lib/baglam.h"
 #include "lib/dagitici.h"
 #include "lib/guncelleme.h"
@@ -90,7 +91,8 @@ platform::KabukKancalari program_kancalari(const std::filesystem::path& veri_kla
                                          .koruyucu = std::make_shared<platform::SecretKoruyucu>(),
                                          .http = varsayilan_http_ayarlari(),
                                          .arka_plan = senk::arka_plan_baslat,
-                                         .ust = UstModuller{.senk_turu = senk::senk_turu},
+                                         .ust = UstModuller{.senk_turu = senk::senk_turu,
+                                                            .kamera_kapatici = kamera::kameralari_kapat},
                                      }));
     p->uygulama.store(u);
     return {};

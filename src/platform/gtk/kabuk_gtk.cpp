@@ -25,6 +25,7 @@
 #include "platform/gtk/kabuk_ic.h"
 #include "platform/gtk/kopru.h"
 #include "platform/gtk/kopru_gtk.h"
+#include "platform/gtk/cocuk_pencereler.h"
 #include "platform/gtk/pencere_islemleri.h"
 #include "platform/gtk/varlik_semasi.h"
 #include "platform/gtk/yazdirma.h"
@@ -135,6 +136,7 @@ class KabukGtk final : public Kabuk {
     gtk_window_deiconify(pencere_);
     gtk_window_present(pencere_);
   }
+  PencereSistemi* pencere_sistemi() override { return cocuklar_.get(); }
   void cikis(int kod) override {
     kuyruk_->ekle([this, kod] {
       cikis_kodu_ = kod;
@@ -146,6 +148,7 @@ class KabukGtk final : public Kabuk {
 
   GtkWindow* pencere_ = nullptr;
   WebKitWebView* gorunum_ = nullptr;
+  std::unique_ptr<GtkCocukPencereler> cocuklar_;  // the camera cells' windows over the view
   std::vector<std::string> birakilanlar_;  // main thread
   const std::string jeton_;
 
@@ -340,7 +343,7 @@ Sonuc<void> KabukGtk::kur() {
 
   bos_baslik_cubugu::kur(pencere_);
   en_az_boyut::kur(GTK_WIDGET(gorunum_), ayar_.en_az_genislik, ayar_.en_az_yukseklik);
-  gtk_container_add(GTK_CONTAINER(pencere_), GTK_WIDGET(gorunum_));
+  cocuklar_ = GtkCocukPencereler::kur(pencere_, GTK_WIDGET(gorunum_));
   g_signal_connect(pencere_, "delete-event", G_CALLBACK(kapatma_cb), this);
 
   const std::string ilk = std::string(KOKEN) + ILK_SAYFA;
@@ -356,6 +359,7 @@ Sonuc<int> KabukGtk::calistir() {
   if (kancalar_.kurulum) {
     if (auto k = kancalar_.kurulum(*this); !k) {
       kuyruk_->kapat();
+      cocuklar_.reset();
       gtk_widget_destroy(GTK_WIDGET(pencere_));
       pencere_ = nullptr;
       gorunum_ = nullptr;
@@ -369,6 +373,7 @@ Sonuc<int> KabukGtk::calistir() {
   gtk_main();
 
   kuyruk_->kapat();
+  cocuklar_.reset();
   gtk_widget_destroy(GTK_WIDGET(pencere_));
   pencere_ = nullptr;
   gorunum_ = nullptr;
