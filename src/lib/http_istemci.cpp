@@ -65,6 +65,31 @@ size_t baslik_yaz(char* veri, size_t boyut, size_t adet, void* hedef) {
   return boyut * adet;
 }
 
+// A content type libcurl may write as a part header: one line of visible
+// ASCII, blanks and tabs.
+bool icerik_turu_gecerli(std::string_view tur) {
+  if (tur.empty()) return false;
+  for (char ch : tur) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b != '\t' && (b < 0x20 || b > 0x7e)) return false;
+  }
+  return true;
+}
+
+// The multipart body of `istek` on handle `c`; nothing when it has no parts.
+curl_mime* cok_parcali_govde(CURL* c, const HttpIstek& istek) {
+  if (istek.parcalar.empty()) return nullptr;
+  curl_mime* mime = curl_mime_init(c);
+  for (const HttpParca& p : istek.parcalar) {
+    curl_mimepart* parca = curl_mime_addpart(mime);
+    curl_mime_name(parca, p.ad.c_str());
+    curl_mime_data(parca, p.icerik.data(), p.icerik.size());
+    if (p.dosya_adi) curl_mime_filename(parca, p.dosya_adi->c_str());
+    if (p.icerik_turu) curl_mime_type(parca, p.icerik_turu->c_str());
+  }
+  return mime;
+}
+
 }  // namespace
 
 // The connection, TLS session and DNS caches shared by every request, with
@@ -120,7 +145,18 @@ Sonuc<HttpYanit> HttpIstemci::akit(const HttpIstek& istek, const HttpAkisi& akis
   return aktar(istek, &akis);
 }
 
+bool baslik_degeri_bozuk(std::string_view deger) {
+  return deger.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+std::optional<std::string> parca_hatasi(const HttpIstek& istek) {
+  for (const HttpParca& p : istek.parcalar)
+    if (p.icerik_turu && !icerik_turu_gecerli(*p.icerik_turu)) return "Geçersiz içerik türü: " + *p.icerik_turu;
+  return std::nullopt;
+}
+
 Sonuc<HttpYanit> HttpIstemci::aktar(const HttpIstek& istek, const HttpAkisi* akis) const {
+  if (auto h = parca_hatasi(istek)) return hata(std::move(*h));
   CURL* c = curl_easy_init();
   if (c == nullptr) return hata("HTTP isteği hazırlanamadı.");
   HttpYanit yanit;
@@ -153,7 +189,10 @@ Sonuc<HttpYanit> HttpIstemci::aktar(const HttpIstek& istek, const HttpAkisi* aki
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &baslik_yaz);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &yanit.basliklar);
   if (basliklar != nullptr) curl_easy_setopt(c, CURLOPT_HTTPHEADER, basliklar);
-  if (istek.yontem == "POST") {
+  curl_mime* cok_parcali = cok_parcali_govde(c, istek);
+  if (cok_parcali != nullptr) {
+    curl_easy_setopt(c, CURLOPT_MIMEPOST, cok_parcali);
+  } else if (istek.yontem == "POST") {
     curl_easy_setopt(c, CURLOPT_POST, 1L);
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, istek.govde.data());
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(istek.govde.size()));
@@ -167,8 +206,10 @@ Sonuc<HttpYanit> HttpIstemci::aktar(const HttpIstek& istek, const HttpAkisi* aki
   const bool durduruldu = kod == CURLE_OK && akis != nullptr && !akis_durumu.basladi && !akis_durumu.baslat();
   curl_slist_free_all(basliklar);
   curl_easy_cleanup(c);
+  curl_mime_free(cok_parcali);
   if (kod != CURLE_OK && istek.yarim_govde_yanittir && yanit.durum > 0) {
     yanit.govde.clear();
+    yanit.govde_kesildi = true;
     return yanit;
   }
   if (kod != CURLE_OK) return hata(hata_tamponu[0] != '\0' ? std::string(hata_tamponu) : curl_easy_strerror(kod));

@@ -1,5 +1,6 @@
 #include "program/komutlar.h"
 
+#include "dosya/komutlar.h"
 #include "lib/kayit_komutlari.h"
 #include "lib/komut.h"
 #include "lib/yerel_komutlar.h"
@@ -19,13 +20,6 @@ using C = Calisma;
 constexpr AlanTanimi DOSYA_SEKLI[] = {{"ad", Tur::Metin}, {"mime", Tur::Metin}, {"b64", Tur::Metin}};
 
 constexpr ArgumanTanimi CAKISMA_COZ[] = {{"id", Tur::Tamsayi}, {"secim", Tur::Metin}};
-constexpr ArgumanTanimi METIN_ID[] = {{"id", Tur::Metin}};
-constexpr ArgumanTanimi DOSYA_AL[] = {{"tur", Tur::Metin}, {"uuid", Tur::Metin}, {"yol", Tur::Metin, true}};
-constexpr ArgumanTanimi DOSYA_KAYDET[] = {
-    {"tur", Tur::Metin}, {"uuid", Tur::Metin}, {"yol", Tur::Metin, true}, {"ad", Tur::Metin}};
-constexpr ArgumanTanimi DOSYA_YUKLE[] = {{"tur", Tur::Metin},  {"hedef", Tur::Metin}, {"ad", Tur::Metin},
-                                         {"mime", Tur::Metin}, {"b64", Tur::Metin},   {"alanlar", Tur::Nesne},
-                                         {"ozet", Tur::Metin}};
 constexpr ArgumanTanimi YEDIEMIN_KAYDET[] = {{"alanlar", Tur::Nesne},
                                              {"dosyalar", Tur::NesneDizisi, false, DOSYA_SEKLI}};
 constexpr ArgumanTanimi YEDIEMIN_SIL[] = {{"evrak", Tur::Metin}, {"pin", Tur::Metin}};
@@ -44,11 +38,6 @@ constexpr std::span<const ArgumanTanimi> YOK = {};
 
 constexpr KomutTanimi YAPILMAYANLAR[] = {
     {"cakisma_coz", CAKISMA_COZ, C::AnaIplik, SERBEST, nullptr},  // conflicts
-    {"dosya_al", DOSYA_AL, C::Gorev, KILITLI, nullptr},           // files
-    {"dosya_kaydet", DOSYA_KAYDET, C::Gorev, KILITLI, nullptr},
-    {"dosya_yukle", DOSYA_YUKLE, C::AnaIplik, KILITLI, nullptr},  // upload queue
-    {"yuklemeler", YOK, C::AnaIplik, SERBEST, nullptr},
-    {"yukleme_kaldir", METIN_ID, C::AnaIplik, SERBEST, nullptr},
     {"yediemin_bilgi", YOK, C::Gorev, KILITLI, nullptr},  // custodian depot
     {"yediemin_kaydet", YEDIEMIN_KAYDET, C::Gorev, KILITLI, nullptr},
     {"yediemin_sil", YEDIEMIN_SIL, C::Gorev, KILITLI, nullptr},
@@ -78,6 +67,7 @@ Sonuc<KomutTablosu> program_komut_tablosu() {
       senk::giris_komutlari(),
       senk::kaldirma_komutlari(),
       senk::esitleme_komutlari(),
+      dosya::dosya_komutlari(),
       yapilmayan_komutlar(),
   }));
   TRY(komut_tablosunu_denetle(tablo, beklenen_komutlar()));

@@ -16,11 +16,6 @@ constexpr const char* KIMLIKSIZ = "Unauthenticated.";
 
 std::string sunucu_hatasi(long durum) { return "Sunucu hatası (" + std::to_string(durum) + ")."; }
 
-// A header value that would end the header line early, or hold a NUL.
-bool baslik_bozuk(std::string_view deger) {
-  return deger.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
-}
-
 }  // namespace
 
 HttpIstek& json_kabul_et(HttpIstek& istek) {
@@ -30,7 +25,7 @@ HttpIstek& json_kabul_et(HttpIstek& istek) {
 
 SenkSonucu senk_istek(const HttpIstemci& istemci, std::string_view base, std::string_view anahtar,
                       std::string_view yontem, std::string_view yol, const std::optional<json>& govde) {
-  if (baslik_bozuk(anahtar)) return senk_hatasi(SenkHatasi::baglanti_yok());
+  if (baslik_degeri_bozuk(anahtar)) return senk_hatasi(SenkHatasi::baglanti_yok());
 
   HttpIstek istek;
   istek.yontem = yontem == "GET" ? "GET" : "POST";
