@@ -20,5 +20,9 @@ export default defineConfig({
     env: { TZ: "Europe/Istanbul" },
     include: ["**/*.test.{js,jsx}"],
     exclude: ["node_modules/**", "dist/**"],
+    // The whole suite runs beside the C++ tests on a loaded machine: a test
+    // that takes a second alone may take several then. This is a hang guard,
+    // not a speed check.
+    testTimeout: 30000,
   },
 });

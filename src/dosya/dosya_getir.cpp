@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "lib/ayar.h"
+#include "lib/http_cok_parcali.h"
 #include "lib/http_istemci.h"
 #include "lib/yukleme_kuyrugu.h"
 
@@ -126,8 +127,8 @@ Sonuc<OnbellekDosyasi> dosya_getir(Uygulama& u, std::string_view tur, std::strin
     VtTutucu t = TRY(vt_al(u));
     kusak = u.veri_kusagi.load();
     if (auto onbellekte = TRY(dosya_onbellekten_oku(**t, konum.anahtar))) return std::move(*onbellekte);
-    base = ayar_oku(**t, "base").value_or("");
-    anahtar = ayar_oku(**t, "anahtar").value_or("");
+    base = TRY(ayar_oku(**t, "base")).value_or("");
+    anahtar = TRY(ayar_oku(**t, "anahtar")).value_or("");
   }
 
   // A token that would end its header line early is never sent.

@@ -20,7 +20,7 @@
 #include "lib/dagitici.h"
 #include "platform/sahte/sahte_dosya_yoneticisi.h"
 #include "senk/senk_test_ortak.h"
-#include "temel/base64.h"
+#include "lib/base64.h"
 
 namespace dokvara::dosya::deneme {
 
@@ -60,9 +60,7 @@ class DosyaOrtami : public senk::deneme::SenkOrtami {
   }
 
   // A file as dosya_al answers it.
-  static std::string b64(std::string_view bayt) {
-    return base64_yaz(std::span(reinterpret_cast<const uint8_t*>(bayt.data()), bayt.size()));
-  }
+  static std::string b64(std::string_view bayt) { return base64_yaz(bayt); }
 
   // A queue row written directly.
   void kuyruk_satiri(const std::string& id, const std::string& tur, const std::string& hedef,

@@ -5,7 +5,7 @@
 #include "dosya/yukleme.h"
 #include "lib/ayar.h"
 #include "lib/olay.h"
-#include "temel/base64.h"
+#include "lib/base64.h"
 
 namespace dokvara::dosya {
 
@@ -20,7 +20,8 @@ CagriSonucu dosya_al_govdesi(KomutOrtami& o) {
   std::string uuid = TRY(o.argumanlar.metin("uuid"));
   std::optional<std::string> yol = TRY(o.argumanlar.secimli_metin("yol"));
   OnbellekDosyasi dosya = TRY(dosya_getir(o.uygulama, tur, uuid, yol));
-  return json{{"b64", base64_yaz(dosya.veri)}, {"boyut", dosya.veri.size()}, {"mime", dosya.mime}};
+  const std::string_view bayt(reinterpret_cast<const char*>(dosya.veri.data()), dosya.veri.size());
+  return json{{"b64", base64_yaz(bayt)}, {"boyut", dosya.veri.size()}, {"mime", dosya.mime}};
 }
 
 CagriSonucu dosya_kaydet_govdesi(KomutOrtami& o) {

@@ -9,7 +9,7 @@
 #include "lib/kayit_komutlari.h"
 #include "lib/olay.h"
 #include "lib/yukleme_kuyrugu.h"
-#include "temel/base64.h"
+#include "lib/base64.h"
 #include "temel/rastgele.h"
 #include "temel/utf8.h"
 
@@ -132,8 +132,10 @@ Sonuc<void> tekne_foto_yukle(Uygulama& u, const YeniYukleme& y, const std::vecto
 Sonuc<std::string> dosya_yukle(platform::Kabuk& kabuk, Uygulama& u, const YuklemeIstegi& istek) {
   TRY(kayit_girisi_acik(u));
   if (!uuid_bicimi_mi(istek.hedef)) return hata(GECERSIZ_KAYIT);
-  std::optional<std::vector<uint8_t>> veri = base64_coz(istek.b64);
-  if (!veri) return hata(DOSYA_OKUNAMADI);
+  std::optional<std::string> cozulen = base64_coz(istek.b64);
+  if (!cozulen) return hata(DOSYA_OKUNAMADI);
+  std::optional<std::vector<uint8_t>> veri(std::in_place, cozulen->begin(), cozulen->end());
+  cozulen.reset();
   if (veri->empty()) return hata(DOSYA_BOS);
 
   YeniYukleme y;

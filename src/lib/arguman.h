@@ -104,3 +104,13 @@ class Argumanlar {
 };
 
 }  // namespace dokvara
+
+namespace dokvara {
+
+// A file sent whole across the bridge: its name, its content type and its
+// bytes in Base64, all three texts (a custodian depot document, the web
+// panel's logo).
+inline constexpr AlanTanimi DOSYA_SEKLI[] = {
+    {"ad", ArgumanTuru::Metin}, {"mime", ArgumanTuru::Metin}, {"b64", ArgumanTuru::Metin}};
+
+}  // namespace dokvara

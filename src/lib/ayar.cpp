@@ -5,6 +5,8 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include "temel/denetim.h"
+
 namespace dokvara {
 
 namespace {
@@ -38,30 +40,26 @@ std::string_view bosluksuz(std::string_view s) {
   return s.substr(static_cast<std::size_t>(bas), static_cast<std::size_t>(son - bas));
 }
 
-Sonuc<std::optional<std::string>> ayar_sorgula(vt::Baglanti& b, std::string_view anahtar) {
+}  // namespace
+
+Sonuc<std::optional<std::string>> ayar_oku(vt::Baglanti& b, std::string_view anahtar) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
   vt::Deyim d = TRY(b.hazirla(AYAR_OKU));
   TRY(d.bagla(1, anahtar));
   if (!TRY(d.adim())) return std::optional<std::string>();
   return d.metin(0);
 }
 
-}  // namespace
-
-std::optional<std::string> ayar_oku(vt::Baglanti& b, std::string_view anahtar) {
-  auto deger = ayar_sorgula(b, anahtar);
-  if (!deger) return std::nullopt;
-  return std::move(*deger);
-}
-
 Sonuc<void> ayar_yaz(vt::Baglanti& b, std::string_view anahtar, std::string_view deger) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
   vt::Deyim d = TRY(b.hazirla(AYAR_YAZ));
   TRY(d.bagla(1, anahtar));
   TRY(d.bagla(2, deger));
   return d.calistir();
 }
 
-nlohmann::json ayar_json(vt::Baglanti& b, std::string_view anahtar) {
-  auto deger = json_metni_coz(ayar_oku(b, anahtar));
+Sonuc<nlohmann::json> ayar_json(vt::Baglanti& b, std::string_view anahtar) {
+  auto deger = json_metni_coz(TRY(ayar_oku(b, anahtar)));
   return deger ? std::move(*deger) : nlohmann::json();
 }
 

@@ -3,7 +3,8 @@
 // text, and the local time stamp.
 //
 // The table routines run under the caller's hold of Uygulama::vt and take no
-// lock of their own.
+// lock of their own (checked: each one stops the program when the calling
+// thread does not hold the connection's lock).
 #pragma once
 
 #include <optional>
@@ -17,13 +18,18 @@
 
 namespace dokvara {
 
-// The value, or nothing when there is no row, the value is NULL or the read
-// fails (a failure is not reported).
-std::optional<std::string> ayar_oku(vt::Baglanti& b, std::string_view anahtar);
+// The value, or nothing when there is no row or the value is NULL. A read
+// that fails is the database's text, never "not set": a caller that took it
+// for absence would act as if this computer were not enrolled.
+// Requires: `b` used under its lock (Uygulama::vt held).
+[[nodiscard]] Sonuc<std::optional<std::string>> ayar_oku(vt::Baglanti& b, std::string_view anahtar);
 // Creates the key or replaces its value; a failure gives the database's text.
+// Requires: `b` used under its lock (Uygulama::vt held).
 [[nodiscard]] Sonuc<void> ayar_yaz(vt::Baglanti& b, std::string_view anahtar, std::string_view deger);
-// ayar_oku parsed as JSON; JSON null when absent or not valid JSON.
-nlohmann::json ayar_json(vt::Baglanti& b, std::string_view anahtar);
+// ayar_oku parsed as JSON: JSON null when absent or not valid JSON; a failing
+// read is the database's text.
+// Requires: `b` used under its lock (Uygulama::vt held).
+[[nodiscard]] Sonuc<nlohmann::json> ayar_json(vt::Baglanti& b, std::string_view anahtar);
 
 // Nothing when the text is absent or not valid JSON.
 std::optional<nlohmann::json> json_metni_coz(const std::optional<std::string>& metin);

@@ -39,7 +39,7 @@ class AyarTest : public ::testing::Test {
 
 TEST_F(AyarTest, YazilanOkunurVeIkinciYazimDegistirir) {
   EXPECT_EQ(ayar_oku(b(), "base"), std::nullopt);
-  EXPECT_TRUE(ayar_json(b(), "base").is_null());
+  EXPECT_EQ(ayar_json(b(), "base"), json());
 
   ASSERT_TRUE(ayar_yaz(b(), "base", "https://a.example").has_value());
   ASSERT_TRUE(ayar_yaz(b(), "base", "https://b.example").has_value());
@@ -69,11 +69,17 @@ TEST_F(AyarTest, AyarJsonDegeriCozerYaDaNullVerir) {
   }
 }
 
-TEST_F(AyarTest, VeritabaniHatasiOkumadaYokYazmadaMetindir) {
+// A failing read is the database's text, never "not set": taken for
+// absence, a missing token would look like a computer that is not enrolled.
+TEST_F(AyarTest, VeritabaniHatasiOkumadaDaYazmadaDaMetindir) {
   ASSERT_TRUE(ayar_yaz(b(), "imlec", "5").has_value());
   ASSERT_TRUE(b().toplu("DROP TABLE ayar").has_value());
-  EXPECT_EQ(ayar_oku(b(), "imlec"), std::nullopt);
-  EXPECT_TRUE(ayar_json(b(), "imlec").is_null());
+  auto oku = ayar_oku(b(), "imlec");
+  ASSERT_FALSE(oku.has_value());
+  EXPECT_EQ(oku.error(), "no such table: ayar");
+  auto j = ayar_json(b(), "imlec");
+  ASSERT_FALSE(j.has_value());
+  EXPECT_EQ(j.error(), "no such table: ayar");
   auto r = ayar_yaz(b(), "imlec", "6");
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error(), "no such table: ayar");

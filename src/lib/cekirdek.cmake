@@ -10,3 +10,12 @@ dokvara_test(NAME http_istemci_test
 dokvara_test(NAME kurulum_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/kurulum_test.cpp
   LIBS dokvara_cekirdek dokvara_sahte)
+
+# Multipart form bodies of the HTTP client, and strict Base64.
+target_sources(dokvara_cekirdek PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/http_cok_parcali.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/base64.cpp)
+
+dokvara_test(NAME http_cok_parcali_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/http_cok_parcali_test.cpp
+  LIBS dokvara_cekirdek dokvara_sahte_sunucu)

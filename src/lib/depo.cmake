@@ -14,3 +14,5 @@ dokvara_test(NAME ayar_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ayar_test.cpp
              LIBS dokvara_cekirdek dokvara_sahte)
 dokvara_test(NAME saat_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/saat_test.cpp
              LIBS dokvara_cekirdek)
+dokvara_test(NAME kilit_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/kilit_test.cpp
+             LIBS dokvara_cekirdek dokvara_sahte)

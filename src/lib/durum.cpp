@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "lib/ayar.h"
+#include "lib/giden.h"
 #include "temel/surum.h"
 #include "lib/uygulama.h"
 
@@ -19,7 +20,6 @@ namespace {
 constexpr int64_t EN_BUYUK = std::numeric_limits<int64_t>::max();
 constexpr int64_t EN_KUCUK = std::numeric_limits<int64_t>::min();
 
-constexpr std::string_view GIDEN_BEKLEYEN = "SELECT count(*) FROM giden WHERE durum = 'bekliyor'";
 constexpr std::string_view YUKLEME_BEKLEYEN = "SELECT count(*) FROM yukleme WHERE durum = 'bekliyor'";
 constexpr std::string_view REDDEDILEN =
     "SELECT count(*) FROM giden WHERE durum = 'reddedildi' AND goruldu = 0";
@@ -99,6 +99,14 @@ int64_t say(vt::Baglanti& b, std::string_view sql) {
   return sayi ? *sayi : 0;
 }
 
+// The status object only shows what it reads and decides nothing: a setting
+// that cannot be read is shown as not set (the sync, the credentials and the
+// enrolment read theirs as errors).
+std::optional<std::string> gosterilecek_ayar(vt::Baglanti& b, std::string_view anahtar) {
+  auto deger = ayar_oku(b, anahtar);
+  return deger ? std::move(*deger) : std::nullopt;
+}
+
 // Steps 4 to 8: the settings and counts under one hold of the database lock;
 // nothing when the lock is broken or no connection is open.
 std::optional<DurumVerisi> durum_verisi_oku(Uygulama& u) {
@@ -108,22 +116,22 @@ std::optional<DurumVerisi> durum_verisi_oku(Uygulama& u) {
 
   DurumVerisi v;
   DurumAyarlari& a = v.ayarlar;
-  a.son_eslesme = ayar_oku(b, "son_eslesme");
-  a.sinir_saat = ayar_oku(b, "sinir_saat");
-  a.marina = ayar_oku(b, "marina");
-  a.kullanici = ayar_oku(b, "kullanici");
-  a.cihaz = ayar_oku(b, "cihaz");
-  a.web = ayar_oku(b, "web");
+  a.son_eslesme = gosterilecek_ayar(b, "son_eslesme");
+  a.sinir_saat = gosterilecek_ayar(b, "sinir_saat");
+  a.marina = gosterilecek_ayar(b, "marina");
+  a.kullanici = gosterilecek_ayar(b, "kullanici");
+  a.cihaz = gosterilecek_ayar(b, "cihaz");
+  a.web = gosterilecek_ayar(b, "web");
   // Both waiting counts are taken under this one hold, so the uploads are
   // counted once for `bekleyen` and `bekleyen_dosya` alike.
-  v.sayilar.giden_bekleyen = say(b, GIDEN_BEKLEYEN);
+  v.sayilar.giden_bekleyen = bekleyen_sayisi(b).value_or(0);
   v.sayilar.yukleme_bekleyen = say(b, YUKLEME_BEKLEYEN);
   v.sayilar.reddedilen = say(b, REDDEDILEN);
   v.sayilar.cakisma = say(b, ACIK_CAKISMA);
-  a.ilk_tamam = ayar_oku(b, "ilk_tamam");
-  a.moduller_kapali = ayar_oku(b, "moduller_kapali");
-  a.silebilir = ayar_oku(b, "silebilir");
-  a.yazilir = ayar_oku(b, "yazilir");
+  a.ilk_tamam = gosterilecek_ayar(b, "ilk_tamam");
+  a.moduller_kapali = gosterilecek_ayar(b, "moduller_kapali");
+  a.silebilir = gosterilecek_ayar(b, "silebilir");
+  a.yazilir = gosterilecek_ayar(b, "yazilir");
   return v;
 }
 
@@ -286,7 +294,7 @@ DurumBilgisi durum_hesapla(const DurumGirdisi& g) {
 bool etkin_mi(Uygulama& u) {
   auto tutucu = u.vt.al();
   if (!tutucu || !(**tutucu).has_value()) return false;
-  return ayar_oku(***tutucu, "anahtar").has_value();
+  return gosterilecek_ayar(***tutucu, "anahtar").has_value();
 }
 
 DurumBilgisi durum_bilgisi(Uygulama& u) {

@@ -14,9 +14,12 @@
 #include "lib/veritabani.h"
 #include "platform/sahte/sahte_kabuk.h"
 #include "platform/sahte/sahte_koruyucu.h"
+#include "lib/saat_test_ortak.h"
 
 namespace dokvara {
 namespace {
+
+using deneme::SabitSaat;
 
 using nlohmann::json;
 using namespace std::chrono;
@@ -357,15 +360,6 @@ TEST(Olay, YayinlaVeBosOlay) {
 }
 
 // ---- with a real database ----------------------------------------------------
-
-class SabitSaat final : public Saat {
- public:
-  explicit SabitSaat(Zaman z) : z_(z) {}
-  Zaman simdi() const override { return z_; }
-
- private:
-  Zaman z_;
-};
 
 class DurumVt : public testing::Test {
  protected:

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include "temel/denetim.h"
+
 #include "lib/ayar.h"
 #include "lib/gunluk.h"
 #include "lib/kayit.h"
@@ -48,6 +50,8 @@ constexpr std::string_view WEBDE_SILINENI_REDDET =
     "WHERE tablo = ?1 AND uuid = ?2 AND durum = 'bekliyor' AND tur != 'sil'";
 constexpr std::string_view WEBDE_SILINENIN_SILMESI =
     "DELETE FROM giden WHERE tablo = ?1 AND uuid = ?2 AND durum = 'bekliyor' AND tur = 'sil'";
+constexpr std::string_view BEKLEYEN_SAYISI = "SELECT count(*) FROM giden WHERE durum = 'bekliyor'";
+constexpr std::string_view ISLEM_OKU = "SELECT tablo, tur, uuid, ozet FROM giden WHERE id = ?1";
 constexpr std::string_view GORULDU =
     "UPDATE giden SET goruldu = 1 WHERE id = ?1 AND durum = 'reddedildi'";
 constexpr std::string_view BUDA =
@@ -176,6 +180,7 @@ Sonuc<std::string> kayit_islemi_yaz(Uygulama& u, std::string_view tablo, std::st
 }
 
 Sonuc<void> giden_ekle(vt::Baglanti& b, const GidenIslem& islem) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
   vt::Deyim d = TRY(b.hazirla(GIDEN_EKLE));
   TRY(d.bagla(1, islem.id));
   TRY(d.bagla(2, islem.tablo));
@@ -189,6 +194,7 @@ Sonuc<void> giden_ekle(vt::Baglanti& b, const GidenIslem& islem) {
 }
 
 Sonuc<std::vector<GidenIslem>> gonderilecekler(vt::Baglanti& b) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
   vt::Deyim d = TRY(b.hazirla(GONDERILECEKLER));
   // Nothing for a row whose NOT NULL columns read as NULL or fail to read.
   auto satir_oku = [&d]() -> Sonuc<std::optional<GidenIslem>> {
@@ -219,6 +225,7 @@ Sonuc<std::vector<GidenIslem>> gonderilecekler(vt::Baglanti& b) {
 
 Sonuc<void> gonderildi_yaz(vt::Baglanti& b, std::string_view id, std::string_view gonderim,
                            const std::optional<std::string>& sonuc) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
   vt::Deyim d = TRY(b.hazirla(sonuc ? KOMUT_GONDERILDI : KAYIT_GONDERILDI));
   TRY(d.bagla(1, id));
   TRY(d.bagla(2, gonderim));
@@ -228,6 +235,7 @@ Sonuc<void> gonderildi_yaz(vt::Baglanti& b, std::string_view id, std::string_vie
 
 Sonuc<void> reddedildi_yaz(vt::Baglanti& b, std::string_view id, std::string_view hata_metni,
                            std::string_view gonderim, const std::optional<std::string>& sonuc) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
   vt::Deyim d = TRY(b.hazirla(sonuc ? KOMUT_REDDEDILDI : KAYIT_REDDEDILDI));
   TRY(d.bagla(1, id));
   TRY(d.bagla(2, hata_metni));
@@ -236,18 +244,42 @@ Sonuc<void> reddedildi_yaz(vt::Baglanti& b, std::string_view id, std::string_vie
   return d.calistir();
 }
 
-Sonuc<void> webde_silineni_kapat(vt::Baglanti& b, std::string_view tablo, std::string_view uuid) {
+Sonuc<int64_t> webde_silineni_kapat(vt::Baglanti& b, std::string_view tablo, std::string_view uuid) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
   TRY(vt::yurut(b, WEBDE_SILINENI_REDDET, tablo, uuid));
-  return vt::yurut(b, WEBDE_SILINENIN_SILMESI, tablo, uuid);
+  const int64_t reddedilen = b.degisen_satir();
+  TRY(vt::yurut(b, WEBDE_SILINENIN_SILMESI, tablo, uuid));
+  return reddedilen;
+}
+
+Sonuc<int64_t> bekleyen_sayisi(vt::Baglanti& b) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
+  return b.tek_tamsayi(BEKLEYEN_SAYISI);
+}
+
+Sonuc<std::optional<GidenIslem>> giden_islemi_oku(vt::Baglanti& b, std::string_view id) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
+  vt::Deyim d = TRY(b.hazirla(ISLEM_OKU));
+  TRY(d.bagla(1, id));
+  if (!TRY(d.adim())) return std::optional<GidenIslem>();
+  GidenIslem g;
+  g.id = std::string(id);
+  g.tablo = TRY(d.metin(0)).value_or("");
+  g.tur = TRY(d.metin(1)).value_or("");
+  g.uuid = TRY(d.metin(2)).value_or("");
+  g.ozet = TRY(d.metin(3));
+  return std::optional<GidenIslem>(std::move(g));
 }
 
 Sonuc<void> reddedileni_goruldu_yap(vt::Baglanti& b, std::string_view id) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
   vt::Deyim d = TRY(b.hazirla(GORULDU));
   TRY(d.bagla(1, id));
   return d.calistir();
 }
 
 Sonuc<void> gonderilenleri_buda(vt::Baglanti& b) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
   vt::Deyim d = TRY(b.hazirla(BUDA));
   return d.calistir();
 }

@@ -28,6 +28,8 @@
 // taking a connection run under the caller's hold. The marks of operations
 // being sent have a lock of their own, taken alone and briefly, so they may
 // be used with or without Uygulama::vt held.
+// Requires: for the routines taking a connection, Uygulama::vt held by the
+// calling thread (checked; see vt::Baglanti::kilidi_tutuluyor).
 #pragma once
 
 #include <cstdint>
@@ -114,6 +116,13 @@ struct GidenIslem {
 // Uygulama::vt (see the header comment).
 [[nodiscard]] Sonuc<std::vector<GidenIslem>> gonderilecekler(vt::Baglanti& b);
 
+// The number of waiting rows of the whole outbox.
+[[nodiscard]] Sonuc<int64_t> bekleyen_sayisi(vt::Baglanti& b);
+
+// The row `id` with tablo, tur, uuid and ozet filled in (the push's reading
+// of a result); nothing when no row has that id.
+[[nodiscard]] Sonuc<std::optional<GidenIslem>> giden_islemi_oku(vt::Baglanti& b, std::string_view id);
+
 // The server accepted the operation: state gonderildi with the local answer
 // time, and for a server command (`sonuc` given) the result object's text.
 [[nodiscard]] Sonuc<void> gonderildi_yaz(vt::Baglanti& b, std::string_view id,
@@ -126,8 +135,9 @@ struct GidenIslem {
                                          const std::optional<std::string>& sonuc);
 // The web panel deleted the record meanwhile: its waiting edits other than a
 // deletion are refused with WEBDE_SILINMIS, its waiting deletion is dropped.
-[[nodiscard]] Sonuc<void> webde_silineni_kapat(vt::Baglanti& b, std::string_view tablo,
-                                               std::string_view uuid);
+// Answers how many edits were refused. On failure the caller rolls back.
+[[nodiscard]] Sonuc<int64_t> webde_silineni_kapat(vt::Baglanti& b, std::string_view tablo,
+                                                  std::string_view uuid);
 // The user dismissed a refusal (only a refused row changes).
 [[nodiscard]] Sonuc<void> reddedileni_goruldu_yap(vt::Baglanti& b, std::string_view id);
 // Deletes accepted rows at or more than 1000 positions behind the newest row

@@ -7,20 +7,14 @@
 #include "lib/kayit.h"
 #include "lib/kayit_test_ortak.h"
 #include "lib/saat.h"
+#include "lib/saat_test_ortak.h"
 
 namespace dokvara {
 namespace {
 
+using deneme::SabitSaat;
+
 using nlohmann::json;
-
-class SabitSaat final : public Saat {
- public:
-  explicit SabitSaat(Zaman z) : z_(z) {}
-  Zaman simdi() const override { return z_; }
-
- private:
-  Zaman z_;
-};
 
 // 2026-05-04T06:15:30.123Z
 const Zaman AN = std::chrono::sys_days{std::chrono::year{2026} / 5 / 4} + std::chrono::hours{6} +

@@ -1,9 +1,7 @@
 #include "lib/guncelleme.h"
 
-#include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -13,6 +11,9 @@
 #include <utility>
 
 #include <nlohmann/json.hpp>
+
+#include "lib/base64.h"
+#include "platform/dosya.h"
 
 namespace dokvara {
 
@@ -34,21 +35,6 @@ constexpr const char* YAPI_ANAHTARI = DOKVARA_GUNCELLEME_ANAHTARI_DEGERI;
 bool sodium_hazir() {
   static const bool hazir = sodium_init() >= 0;
   return hazir;
-}
-
-// Standard Base64 with padding. `bosluk` lists characters to skip (the outer
-// texts may carry line breaks); nothing when the text is not Base64.
-std::optional<std::string> base64_coz(std::string_view metin, const char* bosluk = nullptr) {
-  if (!sodium_hazir()) return std::nullopt;
-  std::string cikti(metin.size() / 4 * 3 + 3, '\0');
-  std::size_t uzunluk = 0;
-  const char* son = nullptr;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(cikti.data()), cikti.size(), metin.data(),
-                        metin.size(), bosluk, &uzunluk, &son, sodium_base64_VARIANT_ORIGINAL) != 0)
-    return std::nullopt;
-  if (son != metin.data() + metin.size()) return std::nullopt;  // trailing garbage
-  cikti.resize(uzunluk);
-  return cikti;
 }
 
 // The lines of a minisign text file, without their "\r\n" or "\n".
@@ -100,18 +86,6 @@ std::vector<std::string_view> bol(std::string_view s, char ayrac) {
 }
 
 std::string sistem_hatasi(const char* onek) { return std::string(onek) + std::strerror(errno); }
-
-bool tam_yaz(int fd, std::string_view veri) {
-  while (!veri.empty()) {
-    const ssize_t n = ::write(fd, veri.data(), veri.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    veri.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -273,60 +247,11 @@ Sonuc<void> program_degistir(const fs::path& hedef, std::string_view icerik) {
   struct stat st {};
   if (::stat(hedef.c_str(), &st) != 0) return hata(sistem_hatasi(ONEK));
   if (!S_ISREG(st.st_mode)) return hata(std::string(ONEK) + "düzenli bir dosya değil");
-
-  const fs::path klasor = hedef.has_parent_path() ? hedef.parent_path() : fs::path(".");
-  std::string gecici = (klasor / ("." + hedef.filename().string() + ".guncelleme-XXXXXX")).string();
-  const int fd = ::mkostemp(gecici.data(), O_CLOEXEC);
-  if (fd < 0) return hata(sistem_hatasi(ONEK));
-  auto vazgec = [&](const std::string& metin) {
-    ::close(fd);
-    ::unlink(gecici.c_str());
-    return hata(metin);
-  };
-  if (!tam_yaz(fd, icerik)) return vazgec(sistem_hatasi(ONEK));
-  if (::fchmod(fd, st.st_mode & 07777) != 0) return vazgec(sistem_hatasi(ONEK));
-  if (::fsync(fd) != 0) return vazgec(sistem_hatasi(ONEK));
-  if (::close(fd) != 0) {
-    const std::string metin = sistem_hatasi(ONEK);
-    ::unlink(gecici.c_str());
-    return hata(metin);
-  }
-  if (::rename(gecici.c_str(), hedef.c_str()) != 0) {
-    const std::string metin = sistem_hatasi(ONEK);
-    ::unlink(gecici.c_str());
-    return hata(metin);
-  }
-  // The rename itself is durable only once the folder is synced.
-  const int kfd = ::open(klasor.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (kfd < 0) return hata(sistem_hatasi(ONEK));
-  const int s = ::fsync(kfd);
-  const std::string metin = s != 0 ? sistem_hatasi(ONEK) : std::string();
-  ::close(kfd);
-  if (s != 0) return hata(metin);
+  // The new file keeps the original's permissions (its execute bits above
+  // all).
+  auto s = platform::dosya_atomik_yaz(hedef, icerik, static_cast<fs::perms>(st.st_mode & 07777));
+  if (!s) return hata(ONEK + s.error());
   return {};
-}
-
-Sonuc<void> yeniden_baslat(const fs::path& program, const std::vector<std::string>& argumanlar) {
-  constexpr const char* ONEK = "Program yeniden başlatılamadı: ";
-  if (argumanlar.empty()) return hata(std::string(ONEK) + "argüman yok");
-  // Nothing of this process but stdin, stdout and stderr reaches the new one.
-  if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
-    // Kernels before 5.11: mark the open descriptors one by one.
-    std::error_code h;
-    for (const auto& g : fs::directory_iterator("/proc/self/fd", h)) {
-      int fd = -1;
-      const std::string ad = g.path().filename().string();
-      if (std::from_chars(ad.data(), ad.data() + ad.size(), fd).ec != std::errc() || fd < 3) continue;
-      const int bayrak = ::fcntl(fd, F_GETFD);
-      if (bayrak >= 0) ::fcntl(fd, F_SETFD, bayrak | FD_CLOEXEC);
-    }
-  }
-  std::vector<char*> argv;
-  for (const std::string& a : argumanlar) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::fflush(nullptr);  // what this run has written so far is not lost
-  ::execv(program.c_str(), argv.data());
-  return hata(sistem_hatasi(ONEK));
 }
 
 // --- the updater ------------------------------------------------------------
@@ -367,6 +292,13 @@ Sonuc<std::optional<Guncelleme>> Guncelleyici::denetle() {
   // install what it was shown.
   if (g) son_ = g;
   return g;
+}
+
+Sonuc<std::optional<platform::SunulanSurum>> Guncelleyici::surum_denetle() {
+  std::optional<Guncelleme> g = TRY(denetle());
+  if (!g) return std::optional<platform::SunulanSurum>();
+  return std::optional<platform::SunulanSurum>(
+      platform::SunulanSurum{std::move(g->surum), std::move(g->notlar), std::move(g->tarih)});
 }
 
 Sonuc<void> Guncelleyici::indir_ve_kur(std::string_view surum,

@@ -5,8 +5,8 @@
 // downloads the new executable into memory, verifies its minisign signature
 // with libsodium before anything is written, then replaces the running
 // executable atomically (a temporary file in the same folder, fsync, the
-// original's mode, rename); the process service restarts the program by exec
-// of the replaced file.
+// original's mode, rename: platform/dosya.h); the process service restarts
+// the program by exec of the replaced file (platform/surec.h).
 //
 // The verification key is a build setting (the Base64 text of a minisign
 // public key file). A build without one offers no update and refuses every
@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "lib/http_istemci.h"
+#include "platform/guncelleme_hizmeti.h"
 #include "temel/sonuc.h"
 #include "temel/surum.h"
 
@@ -129,13 +130,6 @@ struct Guncelleme {
 // `hedef` is unchanged and the temporary file is gone.
 [[nodiscard]] Sonuc<void> program_degistir(const std::filesystem::path& hedef, std::string_view icerik);
 
-// Replaces the process with `program` run with `argumanlar` (argv[0] first)
-// and the same environment. Every descriptor above stderr is closed by the
-// exec (the single-instance guard's lock and socket among them). Returns
-// only on failure.
-[[nodiscard]] Sonuc<void> yeniden_baslat(const std::filesystem::path& program,
-                                         const std::vector<std::string>& argumanlar);
-
 // --- the updater ------------------------------------------------------------
 
 struct GuncellemeAyari {
@@ -157,16 +151,11 @@ struct GuncellemeAyari {
 // (read now, before an install could replace it).
 [[nodiscard]] GuncellemeAyari program_guncelleme_ayari();
 
-// A download's progress, in order: basladi once (with the announced length,
-// if any), ilerleme per piece, bitti when the last byte has arrived.
-struct IndirmeOlayi {
-  enum class Tur { basladi, ilerleme, bitti };
-  Tur tur = Tur::basladi;
-  std::optional<std::uint64_t> uzunluk;  // basladi
-  std::uint64_t parca = 0;               // ilerleme
-};
+// A download's progress (the shell's record: the page hears it as it is).
+using platform::IndirmeOlayi;
 
-class Guncelleyici {
+// The updater behind the shell's update service.
+class Guncelleyici final : public platform::GuncellemeHizmeti {
  public:
   Guncelleyici(GuncellemeAyari ayar, std::shared_ptr<const HttpIstemci> istemci);
 
@@ -179,6 +168,14 @@ class Guncelleyici {
   // failure the program file is unchanged.
   [[nodiscard]] Sonuc<void> indir_ve_kur(std::string_view surum,
                                          const std::function<void(const IndirmeOlayi&)>& olay);
+
+  // The shell's update service: the check above without the download's
+  // address and signature, and the install.
+  [[nodiscard]] Sonuc<std::optional<platform::SunulanSurum>> surum_denetle() override;
+  [[nodiscard]] Sonuc<void> surum_kur(std::string_view surum,
+                                      const std::function<void(const IndirmeOlayi&)>& olay) override {
+    return indir_ve_kur(surum, olay);
+  }
 
   const GuncellemeAyari& ayar() const { return ayar_; }
 

@@ -1,8 +1,6 @@
 #include "lib/guncelleme.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,6 +16,8 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/guncelleme_test_ortak.h"
+#include "platform/surec.h"
+#include "test/dosya_surec.h"
 #include "test/tls_sertifika.h"
 
 namespace dokvara {
@@ -25,6 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using test::cocukta;
+using test::klasordekiler;
+using test::oku;
 using test::TestAnahtari;
 
 // Bytes that stand for a release: not text, with a NUL and every byte value.
@@ -220,28 +223,6 @@ TEST(Bildirim, FeedHostComesFromTheEnvironmentOnlyOverHttps) {
 
 // --- the updater against a local HTTPS feed ------------------------------
 
-std::string oku(const fs::path& p) {
-  std::ifstream g(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(g), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> klasordekiler(const fs::path& k) {
-  std::vector<std::string> adlar;
-  for (const auto& g : fs::directory_iterator(k)) adlar.push_back(g.path().filename().string());
-  std::sort(adlar.begin(), adlar.end());
-  return adlar;
-}
-
-// Runs `f` in a child process and answers its exit status (-1 if it did not
-// exit normally).
-int cocukta(const std::function<int()>& f) {
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(f());
-  int durum = 0;
-  ::waitpid(pid, &durum, 0);
-  return WIFEXITED(durum) ? WEXITSTATUS(durum) : -1;
-}
-
 class GuncelleyiciTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -383,7 +364,7 @@ TEST_F(GuncelleyiciTest, InstallReplacesTheProgramWholeKeepsItsModeAndRestartsIn
   EXPECT_EQ(klasordekiler(program_.parent_path()), std::vector<std::string>{"dokvara"});
 
   // The restart runs the replaced file, not the old one.
-  EXPECT_EQ(cocukta([&] { return yeniden_baslat(program_, {program_.string()}) ? 0 : 99; }), 42);
+  EXPECT_EQ(cocukta([&] { return platform::surec_yeniden_baslat(program_, {program_.string()}) ? 0 : 99; }), 42);
 }
 
 TEST_F(GuncelleyiciTest, UnannouncedLengthStartsWithoutOne) {
@@ -446,25 +427,6 @@ TEST(ProgramDegistir, LeavesNothingBehindWhenTheTargetIsNotAFile) {
   EXPECT_EQ(klasordekiler(k), std::vector<std::string>{"klasor"});
   EXPECT_TRUE(fs::is_empty(k / "klasor"));
   fs::remove_all(k);
-}
-
-TEST(YenidenBaslat, ExecsWithTheArgumentsAndPassesOnNoDescriptor) {
-  // An open descriptor without close-on-exec, as a library might leave one:
-  // the new program must not find it.
-  const int durum = cocukta([] {
-    const int fd = ::open("/dev/null", O_RDONLY);
-    if (fd < 3) return 98;
-    auto s = yeniden_baslat("/bin/sh", {"sh", "-c", "[ -e /proc/self/fd/$1 ] && exit 3; [ \"$2\" = 'ş b' ] || exit 4; exit 7",
-                                        "sh", std::to_string(fd), "ş b"});
-    return s ? 0 : 99;
-  });
-  EXPECT_EQ(durum, 7);
-
-  EXPECT_EQ(cocukta([] {
-              auto s = yeniden_baslat("/yok/dokvara", {"dokvara"});
-              return !s && s.error().starts_with("Program yeniden başlatılamadı: ") ? 0 : 1;
-            }),
-            0);
 }
 
 }  // namespace

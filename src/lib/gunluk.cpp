@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include "temel/denetim.h"
+
 #include "lib/ayar.h"
 
 namespace dokvara {
@@ -57,6 +59,7 @@ Sonuc<void> akis_satiri_ekle(vt::Baglanti& b, std::string_view tablo,
 }  // namespace
 
 void gunluk_yaz(vt::Baglanti& b, std::string_view tur, std::string_view metin) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
   (void)gunluk_ekle(b, tur, metin);
   (void)calistir(b, GUNLUK_BUDA);
 }
@@ -64,6 +67,7 @@ void gunluk_yaz(vt::Baglanti& b, std::string_view tur, std::string_view metin) {
 void akis_ekle(vt::Baglanti& b, std::string_view tablo, std::optional<std::string_view> uuid,
                std::string_view islem, std::string_view kaynak,
                std::optional<std::string_view> ozet) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
   (void)akis_satiri_ekle(b, tablo, uuid, islem, kaynak, ozet);
   (void)calistir(b, AKIS_BUDA);
 }
@@ -96,8 +100,9 @@ Sonuc<nlohmann::json> satir_json(const vt::Deyim& d,
 
 Sonuc<std::vector<nlohmann::json>> satirlari_json(
     vt::Baglanti& b, std::string_view sql, const std::vector<std::string_view>& anahtarlar) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
   vt::Deyim d = TRY(b.hazirla(sql));
-  if (int adet = sqlite3_bind_parameter_count(d.ham()); adet > 0)
+  if (int adet = d.parametre_sayisi(); adet > 0)
     return hata("SQL deyimi " + std::to_string(adet) +
                 " parametre bekliyor, bu okuyucu parametre bağlamaz.");
   std::vector<nlohmann::json> satirlar;

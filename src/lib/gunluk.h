@@ -10,6 +10,8 @@
 // Thread-safety: none of its own. Every routine runs under the caller's hold
 // of Uygulama::vt, usually inside the caller's transaction, so that a line or
 // entry is committed or rolled back with the change it describes.
+// Requires: Uygulama::vt held by the calling thread (checked by each
+// routine that takes a connection; see vt::Baglanti::kilidi_tutuluyor).
 #pragma once
 
 #include <cstdint>

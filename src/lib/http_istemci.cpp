@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include "lib/http_cok_parcali_curl.h"
 #include "temel/surum.h"
 
 namespace dokvara {
@@ -65,31 +66,6 @@ size_t baslik_yaz(char* veri, size_t boyut, size_t adet, void* hedef) {
   return boyut * adet;
 }
 
-// A content type libcurl may write as a part header: one line of visible
-// ASCII, blanks and tabs.
-bool icerik_turu_gecerli(std::string_view tur) {
-  if (tur.empty()) return false;
-  for (char ch : tur) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b != '\t' && (b < 0x20 || b > 0x7e)) return false;
-  }
-  return true;
-}
-
-// The multipart body of `istek` on handle `c`; nothing when it has no parts.
-curl_mime* cok_parcali_govde(CURL* c, const HttpIstek& istek) {
-  if (istek.parcalar.empty()) return nullptr;
-  curl_mime* mime = curl_mime_init(c);
-  for (const HttpParca& p : istek.parcalar) {
-    curl_mimepart* parca = curl_mime_addpart(mime);
-    curl_mime_name(parca, p.ad.c_str());
-    curl_mime_data(parca, p.icerik.data(), p.icerik.size());
-    if (p.dosya_adi) curl_mime_filename(parca, p.dosya_adi->c_str());
-    if (p.icerik_turu) curl_mime_type(parca, p.icerik_turu->c_str());
-  }
-  return mime;
-}
-
 }  // namespace
 
 // The connection, TLS session and DNS caches shared by every request, with
@@ -145,18 +121,7 @@ Sonuc<HttpYanit> HttpIstemci::akit(const HttpIstek& istek, const HttpAkisi& akis
   return aktar(istek, &akis);
 }
 
-bool baslik_degeri_bozuk(std::string_view deger) {
-  return deger.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
-}
-
-std::optional<std::string> parca_hatasi(const HttpIstek& istek) {
-  for (const HttpParca& p : istek.parcalar)
-    if (p.icerik_turu && !icerik_turu_gecerli(*p.icerik_turu)) return "Geçersiz içerik türü: " + *p.icerik_turu;
-  return std::nullopt;
-}
-
 Sonuc<HttpYanit> HttpIstemci::aktar(const HttpIstek& istek, const HttpAkisi* akis) const {
-  if (auto h = parca_hatasi(istek)) return hata(std::move(*h));
   CURL* c = curl_easy_init();
   if (c == nullptr) return hata("HTTP isteği hazırlanamadı.");
   HttpYanit yanit;
@@ -189,9 +154,15 @@ Sonuc<HttpYanit> HttpIstemci::aktar(const HttpIstek& istek, const HttpAkisi* aki
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &baslik_yaz);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &yanit.basliklar);
   if (basliklar != nullptr) curl_easy_setopt(c, CURLOPT_HTTPHEADER, basliklar);
-  curl_mime* cok_parcali = cok_parcali_govde(c, istek);
-  if (cok_parcali != nullptr) {
-    curl_easy_setopt(c, CURLOPT_MIMEPOST, cok_parcali);
+  curl_mime* form = nullptr;
+  if (istek.yontem == "POST" && istek.cok_parcali != nullptr) {
+    form = http_ic::cok_parcali_hazirla(c, *istek.cok_parcali);
+    if (form == nullptr) {
+      curl_slist_free_all(basliklar);
+      curl_easy_cleanup(c);
+      return hata("HTTP isteği hazırlanamadı.");
+    }
+    curl_easy_setopt(c, CURLOPT_MIMEPOST, form);
   } else if (istek.yontem == "POST") {
     curl_easy_setopt(c, CURLOPT_POST, 1L);
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, istek.govde.data());
@@ -206,7 +177,7 @@ Sonuc<HttpYanit> HttpIstemci::aktar(const HttpIstek& istek, const HttpAkisi* aki
   const bool durduruldu = kod == CURLE_OK && akis != nullptr && !akis_durumu.basladi && !akis_durumu.baslat();
   curl_slist_free_all(basliklar);
   curl_easy_cleanup(c);
-  curl_mime_free(cok_parcali);
+  curl_mime_free(form);
   if (kod != CURLE_OK && istek.yarim_govde_yanittir && yanit.durum > 0) {
     yanit.govde.clear();
     yanit.govde_kesildi = true;

@@ -18,31 +18,23 @@
 
 namespace dokvara {
 
-// One part of a multipart form body: a text part, or a file part when it
-// has a file name, with its own content type when one is given.
-struct HttpParca {
-  std::string ad;
-  std::string icerik;
-  std::optional<std::string> dosya_adi;
-  std::optional<std::string> icerik_turu;
-};
+struct CokParcaliGovde;  // lib/http_cok_parcali.h
 
 struct HttpIstek {
   std::string yontem = "GET";  // GET or POST
   std::string adres;
   std::vector<std::pair<std::string, std::string>> basliklar;
   std::string govde;  // sent as is with POST
-  // When not empty: a POST whose body is these parts as multipart/form-data,
-  // in this order, built by libcurl (boundary, part headers, escaping of
-  // names); `govde` is not sent then. A content type that is not a single
-  // line of visible ASCII is refused before anything is sent.
-  std::vector<HttpParca> parcalar;
   // A request's own total time-out; the client's 25 s when absent.
   std::optional<std::chrono::milliseconds> toplam_sure;
   // When set, a transfer that fails after the reply's status arrived (the
   // body cut short) answers that status with an empty body instead of a
   // transport failure; for callers that read a broken body as no body.
   bool yarim_govde_yanittir = false;
+  // With POST: this multipart form is the body instead of `govde` (libcurl
+  // sets the Content-Type with its boundary). Not owned; it must live until
+  // the request returns.
+  const CokParcaliGovde* cok_parcali = nullptr;
 };
 
 struct HttpYanit {
@@ -75,14 +67,6 @@ struct HttpAyarlari {
 // The settings the program uses: "Dokvara-Masaustu/1.0.10", 8 s, 25 s, and
 // SSL_CERT_FILE when it is set.
 HttpAyarlari varsayilan_http_ayarlari();
-
-// Why the client would refuse the request's multipart parts before sending
-// anything ("Geçersiz içerik türü: " and the type); nothing when it would not.
-std::optional<std::string> parca_hatasi(const HttpIstek& istek);
-
-// A header value that would end its header line early, or holds a NUL; a
-// token with one is never sent.
-bool baslik_degeri_bozuk(std::string_view deger);
 
 class HttpIstemci {
  public:

@@ -1,6 +1,5 @@
 #include "lib/http_istemci.h"
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -44,24 +43,6 @@ class HttpIstemciTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(1500));
       y.set_content("geç", "text/plain");
     });
-    // Echoes each part of a multipart body as name|file name|type|content.
-    sunucu_->Post("/parcalar", [this](const httplib::Request& r, httplib::Response& y,
-                                     const httplib::ContentReader& okuyucu) {
-      std::vector<std::string> parcalar;
-      okuyucu(
-          [&](const httplib::MultipartFormData& p) {
-            parcalar.push_back(p.name + "|" + p.filename + "|" + p.content_type + "|");
-            return true;
-          },
-          [&](const char* veri, std::size_t n) {
-            parcalar.back().append(veri, n);
-            return true;
-          });
-      std::string metin = r.get_header_value("Content-Type").substr(0, 30);
-      for (const auto& p : parcalar) metin += "\n" + p;
-      y.set_content(metin, "text/plain");
-      ++cok_parcali_istek_;
-    });
     port_ = sunucu_->bind_to_any_port("127.0.0.1");
     is_ = std::thread([this] { sunucu_->listen_after_bind(); });
     while (!sunucu_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -85,7 +66,6 @@ class HttpIstemciTest : public ::testing::Test {
   test::TlsDosyalari tls_;
   std::unique_ptr<httplib::SSLServer> sunucu_;
   int port_ = 0;
-  std::atomic<int> cok_parcali_istek_{0};
   std::thread is_;
 };
 
@@ -103,32 +83,6 @@ TEST_F(HttpIstemciTest, PostsTheBodyAsGiven) {
   ASSERT_TRUE(y.has_value()) << y.error();
   EXPECT_EQ(y->durum, 201);
   EXPECT_EQ(y->govde, R"(application/json|{"a":"ğ &=+%"})");
-}
-
-// Multipart through libcurl's own builder: the parts in the given order,
-// text parts without a type, a file name with a quote and a line break
-// escaped so that it cannot add a header line.
-TEST_F(HttpIstemciTest, PostsMultipartPartsInOrder) {
-  HttpIstek i{.yontem = "POST", .adres = adres("/parcalar")};
-  i.parcalar = {{.ad = "uuid", .icerik = "e-1"},
-                {.ad = "baslik", .icerik = "Ruhsat ğ"},
-                {.ad = "dosya", .icerik = std::string("%PDF\0\x01", 6), .dosya_adi = "a\"b\r\nX-Kotu: 1.pdf",
-                 .icerik_turu = "application/pdf"}};
-  auto y = istemci()->gonder(i);
-  ASSERT_TRUE(y.has_value()) << y.error();
-  EXPECT_EQ(y->govde, "multipart/form-data; boundary=\nuuid|||e-1\nbaslik|||Ruhsat ğ\n"
-                      "dosya|a%22b%0D%0AX-Kotu: 1.pdf|application/pdf|" + std::string("%PDF\0\x01", 6));
-}
-
-TEST_F(HttpIstemciTest, RefusesAContentTypeThatIsNotOneLineOfAscii) {
-  for (const char* tur : {"image/png\r\nX-Kotu: 1", "", "resim/ğ"}) {
-    HttpIstek i{.yontem = "POST", .adres = adres("/parcalar")};
-    i.parcalar = {{.ad = "foto", .icerik = "x", .dosya_adi = "a.png", .icerik_turu = tur}};
-    auto y = istemci()->gonder(i);
-    ASSERT_FALSE(y.has_value()) << tur;
-    EXPECT_EQ(y.error(), std::string("Geçersiz içerik türü: ") + tur);
-  }
-  EXPECT_EQ(cok_parcali_istek_.load(), 0);
 }
 
 TEST_F(HttpIstemciTest, RefusesACertificateFromAnotherAuthority) {

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include "lib/ayar.h"
+#include "temel/denetim.h"
 
 namespace dokvara {
 
@@ -30,6 +31,20 @@ constexpr std::string_view BEKLEYEN_UUIDLER =
     "SELECT DISTINCT uuid FROM giden WHERE tablo = ?1 AND durum = 'bekliyor'";
 constexpr std::string_view GORUNUMLER_OKU =
     "SELECT uuid, sunucu_id, veri, sunucu IS NULL FROM kayit WHERE tablo = ?1";
+constexpr std::string_view SUNUCU_KOPYASI_YAZ =
+    "INSERT INTO kayit (tablo, uuid, sunucu_id, sunucu, veri, degisti) VALUES (?1, ?2, ?3, ?4, ?4, ?5)\n"
+    "ON CONFLICT(tablo, uuid) DO UPDATE SET sunucu_id = excluded.sunucu_id, sunucu = excluded.sunucu, "
+    "veri = excluded.veri, degisti = excluded.degisti";
+constexpr std::string_view KAYDIN_BEKLEYENLERI =
+    "SELECT count(*) FROM giden WHERE tablo = ?1 AND uuid = ?2 AND durum = 'bekliyor'";
+constexpr std::string_view YEREL_KAYITLAR = "SELECT tablo, uuid, veri FROM kayit WHERE sunucu IS NULL";
+constexpr std::string_view YEREL_KAYIT_OKU =
+    "SELECT veri FROM kayit WHERE tablo = ?1 AND uuid = ?2 AND sunucu IS NULL";
+constexpr std::string_view UUID_BUL = "SELECT uuid FROM kayit WHERE tablo = ?1 AND sunucu_id = ?2";
+constexpr std::string_view SUNUCU_KAYITLARINI_SIL = "DELETE FROM kayit WHERE sunucu IS NOT NULL";
+constexpr std::string_view SUNUCU_ID_YAZ =
+    "UPDATE kayit SET sunucu_id = ?3 WHERE tablo = ?1 AND uuid = ?2 AND sunucu_id IS NULL";
+constexpr std::string_view KAYIT_SAYISI = "SELECT count(*) FROM kayit";
 
 // A text parsed as a JSON object; anything else (absent, damaged, another
 // JSON value) is an empty object.
@@ -42,15 +57,6 @@ json nesne_ya_da_bos(std::optional<std::string_view> metin) {
 
 json nesne_ya_da_bos(const std::optional<std::string>& metin) {
   return metin ? nesne_ya_da_bos(std::string_view(*metin)) : json::object();
-}
-
-// A text column of the current row read in place, without a copy (valid
-// until the statement steps again); nothing for NULL.
-std::optional<std::string_view> metin_yeri(const vt::Deyim& d, int sutun) {
-  if (sqlite3_column_type(d.ham(), sutun) == SQLITE_NULL) return std::nullopt;
-  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(d.ham(), sutun));
-  if (p == nullptr) return std::nullopt;
-  return std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(d.ham(), sutun)));
 }
 
 // The server id of a referenced record; nothing when it is unknown, has no
@@ -122,6 +128,7 @@ std::optional<std::string_view> referans_tablosu(std::string_view alan) {
 }
 
 void alanlari_birlestir(vt::Baglanti& b, json& hedef, const json& alanlar) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
   if (!hedef.is_object() || !alanlar.is_object()) return;
   for (const auto& [alan, deger] : alanlar.items()) {
     auto tablo = referans_tablosu(alan);
@@ -141,6 +148,7 @@ void alanlari_birlestir(vt::Baglanti& b, json& hedef, const json& alanlar) {
 }
 
 Sonuc<void> kayit_yenile(vt::Baglanti& b, std::string_view tablo, std::string_view uuid) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
   std::optional<KayitSatiri> satir = TRY(kayit_oku(b, tablo, uuid));
   std::vector<Bekleyen> bekleyenler = TRY(bekleyenleri_oku(b, tablo, uuid));
 
@@ -190,6 +198,7 @@ Sonuc<void> kayit_yenile(vt::Baglanti& b, std::string_view tablo, std::string_vi
 }
 
 Sonuc<json> tablo_gorunumleri(vt::Baglanti& b, std::string_view tablo) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
   std::unordered_set<std::string> bekleyen;
   {
     vt::Deyim d = TRY(b.hazirla(BEKLEYEN_UUIDLER));
@@ -203,7 +212,7 @@ Sonuc<json> tablo_gorunumleri(vt::Baglanti& b, std::string_view tablo) {
   vt::Deyim d = TRY(b.hazirla(GORUNUMLER_OKU));
   TRY(d.bagla(1, tablo));
   while (TRY(d.adim())) {
-    json gorunum = nesne_ya_da_bos(metin_yeri(d, 2));
+    json gorunum = nesne_ya_da_bos(TRY(d.metin_yeri(2)));
     if (auto s = gorunum.find("_silindi"); s != gorunum.end() && s->is_boolean() && s->get<bool>())
       continue;
     std::string uuid = TRY(d.metin(0)).value_or("");
@@ -214,6 +223,103 @@ Sonuc<json> tablo_gorunumleri(vt::Baglanti& b, std::string_view tablo) {
     satirlar.push_back(std::move(gorunum));
   }
   return satirlar;
+}
+
+// ---- What the pull writes --------------------------------------------------
+
+Sonuc<SunucuKopyasiYazici> SunucuKopyasiYazici::hazirla(vt::Baglanti& b, bool bekleyen_olabilir) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
+  vt::Deyim yaz = TRY(b.hazirla(SUNUCU_KOPYASI_YAZ));
+  std::optional<vt::Deyim> bekleyen;
+  if (bekleyen_olabilir) bekleyen.emplace(TRY(b.hazirla(KAYDIN_BEKLEYENLERI)));
+  return SunucuKopyasiYazici(b, std::move(yaz), std::move(bekleyen));
+}
+
+Sonuc<void> SunucuKopyasiYazici::yaz(std::string_view tablo, std::string_view uuid, int64_t sunucu_id,
+                                     std::string_view sunucu, std::string_view zaman) {
+  // Each write resets the statement and binds every parameter anew.
+  yaz_.sifirla();
+  TRY(yaz_.bagla(1, tablo));
+  TRY(yaz_.bagla(2, uuid));
+  TRY(yaz_.bagla(3, sunucu_id));
+  TRY(yaz_.bagla(4, sunucu));
+  TRY(yaz_.bagla(5, zaman));
+  TRY(yaz_.calistir());
+  if (!bekleyen_) return {};
+
+  vt::Deyim& say = *bekleyen_;
+  say.sifirla();
+  TRY(say.bagla(1, tablo));
+  TRY(say.bagla(2, uuid));
+  if (!TRY(say.adim())) return hata("Bekleyen işlem sayısı okunamadı.");
+  if (TRY(say.tamsayi(0)).value_or(0) < 1) return {};
+  return kayit_yenile(*b_, tablo, uuid);
+}
+
+Sonuc<std::vector<YerelKayit>> yerel_kayitlar(vt::Baglanti& b) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
+  std::vector<YerelKayit> kayitlar;
+  vt::Deyim d = TRY(b.hazirla(YEREL_KAYITLAR));
+  while (TRY(d.adim())) {
+    auto tablo = TRY(d.metin(0));
+    auto uuid = TRY(d.metin(1));
+    auto veri = TRY(d.metin(2));
+    if (tablo && uuid && veri) kayitlar.push_back({std::move(*tablo), std::move(*uuid), std::move(*veri)});
+  }
+  return kayitlar;
+}
+
+Sonuc<std::optional<std::string>> yerel_kayit_gorunumu(vt::Baglanti& b, std::string_view tablo,
+                                                       std::string_view uuid) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
+  vt::Deyim d = TRY(b.hazirla(YEREL_KAYIT_OKU));
+  TRY(d.bagla(1, tablo));
+  TRY(d.bagla(2, uuid));
+  if (!TRY(d.adim())) return std::optional<std::string>();
+  return d.metin(0);
+}
+
+UuidAnisi::UuidAnisi(std::string_view uuid) : desen_("%\"" + std::string(uuid) + "\"%") {}
+
+bool UuidAnisi::aniyor(const std::string& veri) const {
+  return sqlite3_strlike(desen_.c_str(), veri.c_str(), 0) == 0;
+}
+
+Sonuc<void> yerel_kayitlari_yenile(vt::Baglanti& b) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
+  const std::vector<YerelKayit> kayitlar = TRY(yerel_kayitlar(b));
+  for (const YerelKayit& k : kayitlar) TRY(kayit_yenile(b, k.tablo, k.uuid));
+  return {};
+}
+
+Sonuc<std::optional<std::string>> sunucu_id_ile_uuid(vt::Baglanti& b, std::string_view tablo,
+                                                     int64_t sunucu_id) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
+  vt::Deyim d = TRY(b.hazirla(UUID_BUL));
+  TRY(d.bagla(1, tablo));
+  TRY(d.bagla(2, sunucu_id));
+  if (!TRY(d.adim())) return std::optional<std::string>();
+  return d.metin(0);
+}
+
+Sonuc<void> kayit_sil(vt::Baglanti& b, std::string_view tablo, std::string_view uuid) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
+  return vt::yurut(b, KAYIT_SIL, tablo, uuid);
+}
+
+Sonuc<void> sunucu_kayitlarini_sil(vt::Baglanti& b) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
+  return vt::yurut(b, SUNUCU_KAYITLARINI_SIL);
+}
+
+Sonuc<void> sunucu_id_yaz(vt::Baglanti& b, std::string_view tablo, std::string_view uuid, int64_t sunucu_id) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
+  return vt::yurut(b, SUNUCU_ID_YAZ, tablo, uuid, sunucu_id);
+}
+
+Sonuc<int64_t> kayit_sayisi(vt::Baglanti& b) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
+  return b.tek_tamsayi(KAYIT_SAYISI);
 }
 
 }  // namespace dokvara

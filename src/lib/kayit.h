@@ -24,11 +24,16 @@
 // Thread-safety: none of its own. Every routine runs under the caller's hold
 // of Uygulama::vt and inside the caller's transaction; on failure the caller
 // rolls back, so a half-written view never remains.
+// Requires: Uygulama::vt held by the calling thread (checked by each
+// routine that takes a connection; see vt::Baglanti::kilidi_tutuluyor).
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -88,5 +93,76 @@ void alanlari_birlestir(vt::Baglanti& b, nlohmann::json& hedef, const nlohmann::
 // with `_silindi` true is left out. No defined order. A JSON array, or the
 // database's message.
 [[nodiscard]] Sonuc<nlohmann::json> tablo_gorunumleri(vt::Baglanti& b, std::string_view tablo);
+
+// ---- What the pull writes --------------------------------------------------
+
+// The server's copies of records written one after another within one
+// transaction (the pull's page), the two statements of each write prepared
+// once. Lives inside the caller's hold of Uygulama::vt.
+class SunucuKopyasiYazici {
+ public:
+  // `bekleyen_olabilir`: false when the outbox held no waiting row as the
+  // transaction began (writing server copies never adds one), which spares
+  // every write its look-up of waiting edits.
+  [[nodiscard]] static Sonuc<SunucuKopyasiYazici> hazirla(vt::Baglanti& b, bool bekleyen_olabilir);
+
+  // Stores `sunucu` (the record as JSON text) as the server copy and as the
+  // view of (tablo, uuid), with its server id and `degisti` = `zaman`; when
+  // waiting edits of the record are in the outbox, they are laid over the new
+  // copy again (kayit_yenile). On failure the caller rolls back.
+  [[nodiscard]] Sonuc<void> yaz(std::string_view tablo, std::string_view uuid, int64_t sunucu_id,
+                                std::string_view sunucu, std::string_view zaman);
+
+ private:
+  SunucuKopyasiYazici(vt::Baglanti& b, vt::Deyim yaz, std::optional<vt::Deyim> bekleyen)
+      : b_(&b), yaz_(std::move(yaz)), bekleyen_(std::move(bekleyen)) {}
+  vt::Baglanti* b_;
+  vt::Deyim yaz_;
+  std::optional<vt::Deyim> bekleyen_;
+};
+
+// A record that exists only on this computer (no server copy).
+struct YerelKayit {
+  std::string tablo;
+  std::string uuid;
+  std::string veri;  // its view
+};
+
+// Every local-only record (rows with a NULL key or view are left out).
+[[nodiscard]] Sonuc<std::vector<YerelKayit>> yerel_kayitlar(vt::Baglanti& b);
+// The view of (tablo, uuid) while it is a local-only record; nothing when
+// the record is gone or now has a server copy.
+[[nodiscard]] Sonuc<std::optional<std::string>> yerel_kayit_gorunumu(vt::Baglanti& b, std::string_view tablo,
+                                                                     std::string_view uuid);
+// Whether a view mentions a uuid as a quoted JSON text, exactly as
+// `veri LIKE '%"<uuid>"%'` would match it (the pattern is made once).
+class UuidAnisi {
+ public:
+  explicit UuidAnisi(std::string_view uuid);
+  bool aniyor(const std::string& veri) const;
+
+ private:
+  std::string desen_;
+};
+
+// Rebuilds every local-only record (kayit_yenile), so that references to
+// records that got a server id meanwhile pick it up. Stops at the first
+// failure and returns it; the caller rolls back.
+[[nodiscard]] Sonuc<void> yerel_kayitlari_yenile(vt::Baglanti& b);
+
+// The uuid of the record of `tablo` with server id `sunucu_id`; nothing when
+// no record has it (or its uuid is NULL).
+[[nodiscard]] Sonuc<std::optional<std::string>> sunucu_id_ile_uuid(vt::Baglanti& b, std::string_view tablo,
+                                                                   int64_t sunucu_id);
+// Removes the row of (tablo, uuid); no row is not an error.
+[[nodiscard]] Sonuc<void> kayit_sil(vt::Baglanti& b, std::string_view tablo, std::string_view uuid);
+// Removes every record that came from the server; local-only records stay.
+[[nodiscard]] Sonuc<void> sunucu_kayitlarini_sil(vt::Baglanti& b);
+// Stores the server id the server gave a record created here, unless the
+// record has one already.
+[[nodiscard]] Sonuc<void> sunucu_id_yaz(vt::Baglanti& b, std::string_view tablo, std::string_view uuid,
+                                        int64_t sunucu_id);
+// How many rows the record store holds.
+[[nodiscard]] Sonuc<int64_t> kayit_sayisi(vt::Baglanti& b);
 
 }  // namespace dokvara

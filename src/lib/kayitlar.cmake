@@ -1,9 +1,10 @@
 # The record store and what hangs off it: record views, the record save and
-# the outbox, the journal and change feed, local backups, and the record
+# the outbox, the conflicts, the journal and change feed, local backups, and the record
 # commands `tablolar` and `kaydet`.
 target_sources(dokvara_cekirdek PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/kayit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/giden.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cakisma.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gunluk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/yedek.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kayit_komutlari.cpp)

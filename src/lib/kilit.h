@@ -7,6 +7,10 @@
 // works on a value that a failed operation may have left half changed.
 // Thread-safe; a holder must never be kept across a network request or while
 // waiting for the main thread.
+//
+// KilitSahibi is the part of every such lock that knows which thread holds
+// it, so that a routine documented as "Requires: the lock held" can check it
+// (DOKVARA_DENETLE(kilit.bu_is_parcacigi_tutuyor())) without knowing T.
 #pragma once
 
 #include <atomic>
@@ -15,12 +19,32 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
+
+#include "temel/denetim.h"
 
 namespace dokvara {
 
+class KilitSahibi {
+ public:
+  // Whether the calling thread holds the lock now.
+  bool bu_is_parcacigi_tutuyor() const { return sahip_.load() == std::this_thread::get_id(); }
+  // Stops the program unless the calling thread holds the lock.
+  void tutuldugunu_denetle() const { DOKVARA_DENETLE(bu_is_parcacigi_tutuyor()); }
+
+ protected:
+  KilitSahibi() = default;
+  ~KilitSahibi() = default;
+  void sahiplen() { sahip_.store(std::this_thread::get_id()); }
+  void birak() { sahip_.store(std::thread::id()); }
+
+ private:
+  std::atomic<std::thread::id> sahip_{};
+};
+
 template <class T>
-class KirilabilirKilit {
+class KirilabilirKilit : public KilitSahibi {
  public:
   class Tutucu {
    public:
@@ -34,6 +58,7 @@ class KirilabilirKilit {
     ~Tutucu() {
       if (kilit_ == nullptr) return;
       if (std::uncaught_exceptions() > istisna_) kilit_->kirik_.store(true);
+      kilit_->birak();
       kilit_->m_.unlock();
     }
     T& operator*() { return kilit_->deger_; }
@@ -42,7 +67,9 @@ class KirilabilirKilit {
    private:
     friend class KirilabilirKilit;
     explicit Tutucu(KirilabilirKilit* k)
-        : kilit_(k), istisna_(std::uncaught_exceptions()) {}
+        : kilit_(k), istisna_(std::uncaught_exceptions()) {
+      kilit_->sahiplen();
+    }
     KirilabilirKilit* kilit_;
     int istisna_;
   };

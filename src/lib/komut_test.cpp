@@ -19,6 +19,7 @@
 #include "senk/etkinlestirme.h"
 #include "senk/ilk_esitleme.h"
 #include "test/sahte_sunucu/sahte_marina.h"
+#include "lib/saat_test_ortak.h"
 
 namespace dokvara {
 namespace {
@@ -28,12 +29,9 @@ using platform::sahte_cagri;
 using test::SahteMarina;
 using test::SahteYanit;
 
-class SabitSaat final : public Saat {
- public:
-  Zaman simdi() const override { return an; }
-  Zaman an = std::chrono::sys_days{std::chrono::year{2026} / 5 / 4} + std::chrono::hours{7} +
-             std::chrono::milliseconds{250};
-};
+// 2026-05-04T07:00:00.250Z
+const Zaman AN = std::chrono::sys_days{std::chrono::year{2026} / 5 / 4} + std::chrono::hours{7} +
+                 std::chrono::milliseconds{250};
 
 // Puts a cycle in place for the test's lifetime.
 class TurDegisimi {
@@ -64,7 +62,7 @@ struct Kuyruk {
   int64_t giden_sayisi() { return o_.sayi("SELECT count(*) FROM giden"); }
   int64_t akis_sayisi() { return o_.sayi("SELECT count(*) FROM akis"); }
 
-  SabitSaat saat_;
+  deneme::SabitSaat saat_{AN};
   SaatDegisimi degisim_{saat_};
   deneme::VtOrtami o_;
   platform::SahteKabuk kabuk_;

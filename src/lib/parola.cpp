@@ -7,7 +7,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
-#include "temel/base64.h"
+#include "lib/base64.h"
 #include "temel/rastgele.h"
 
 namespace dokvara {
@@ -43,7 +43,9 @@ std::optional<std::vector<uint8_t>> b64_coz(std::string_view s) {
   if (s.size() % 4 == 1 || s.find('=') != std::string_view::npos) return std::nullopt;
   std::string dolgulu(s);
   dolgulu.append((4 - s.size() % 4) % 4, '=');
-  return base64_coz(dolgulu);
+  auto bayt = base64_coz(dolgulu);
+  if (!bayt) return std::nullopt;
+  return std::vector<uint8_t>(bayt->begin(), bayt->end());
 }
 
 argon2_type argon2_turu(Argon2Turu t) {

@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "lib/ayar.h"
+#include "lib/saat_test_ortak.h"
 
 namespace dokvara {
 namespace {
+
+using deneme::SabitSaat;
 
 using namespace std::chrono;
 using namespace std::chrono_literals;
@@ -36,15 +39,6 @@ class BolgeDegisimi {
 
  private:
   std::optional<std::string> eski_;
-};
-
-class SabitSaat final : public Saat {
- public:
-  explicit SabitSaat(Zaman z) : z_(z) {}
-  Zaman simdi() const override { return z_; }
-
- private:
-  Zaman z_;
 };
 
 Zaman utc(year_month_day gun, milliseconds gun_ici) { return sys_days(gun) + gun_ici; }

@@ -15,6 +15,8 @@
 
 #include <openssl/crypto.h>
 
+#include "platform/dosya.h"
+#include "temel/denetim.h"
 #include "temel/rastgele.h"
 #include "lib/uygulama.h"
 
@@ -48,11 +50,6 @@ class Dosya {
   Dosya(const Dosya&) = delete;
   Dosya& operator=(const Dosya&) = delete;
   int fd() const { return fd_; }
-  // Closes now and reports the error close() gives (a late write failure).
-  int kapat() {
-    int rc = ::close(std::exchange(fd_, -1));
-    return rc == 0 ? 0 : errno;
-  }
 
  private:
   int fd_;
@@ -88,34 +85,13 @@ Sonuc<std::optional<std::vector<uint8_t>>> anahtar_dosyasi_oku(const std::filesy
   return std::optional<std::vector<uint8_t>>(std::move(icerik));
 }
 
-// Writes the key file atomically: a temporary file (mode 0600) in the same
-// folder, synced, then renamed over the final name and the folder synced. A
-// torn write can therefore never leave a half key file behind. On failure the
-// temporary file is removed and no key file has appeared.
+// Writes the key file atomically (mode 0600): a torn write can never leave a
+// half key file behind. On failure no key file has appeared.
 Sonuc<void> anahtar_dosyasi_yaz(const std::filesystem::path& yol, const std::vector<uint8_t>& veri) {
-  auto yazilamadi = [](int e) { return hata(ANAHTAR_YAZILAMADI + sistem_hatasi(e)); };
-  std::string gecici = yol.string() + ".XXXXXX";
-  Dosya dosya(::mkostemp(gecici.data(), O_CLOEXEC));
-  if (dosya.fd() < 0) return yazilamadi(errno);
-  auto vazgec = [&](int e) {
-    ::unlink(gecici.c_str());
-    return yazilamadi(e);
-  };
-  std::size_t yazilan = 0;
-  while (yazilan < veri.size()) {
-    ssize_t n = ::write(dosya.fd(), veri.data() + yazilan, veri.size() - yazilan);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return vazgec(errno);
-    yazilan += static_cast<std::size_t>(n);
-  }
-  if (::fsync(dosya.fd()) != 0) return vazgec(errno);
-  if (int e = dosya.kapat(); e != 0) return vazgec(e);
-  if (::rename(gecici.c_str(), yol.c_str()) != 0) return vazgec(errno);
-  // Make the rename itself durable. Some file systems cannot sync a folder
-  // (EINVAL); the file is in place then and that is as far as they go.
-  Dosya klasor(::open(yol.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (klasor.fd() >= 0 && ::fsync(klasor.fd()) != 0 && errno != EINVAL)
-    return yazilamadi(errno);
+  auto s = platform::dosya_atomik_yaz(
+      yol, std::string_view(reinterpret_cast<const char*>(veri.data()), veri.size()),
+      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  if (!s) return hata(ANAHTAR_YAZILAMADI + s.error());
   return {};
 }
 
@@ -196,7 +172,15 @@ Sonuc<void> veritabani_ac(Uygulama& u) {
   if (!tutucu) return hata(VT_KILIT);  // `b` closes on the way out
   (*tutucu)->reset();
   (*tutucu)->emplace(std::move(b));
+  (*tutucu)->value().kilide_bagla(&u.vt);
   return {};
+}
+
+Sonuc<void> yerel_tablolari_bosalt(vt::Baglanti& b) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
+  return b.toplu(
+      "DELETE FROM kayit; DELETE FROM giden; DELETE FROM akis; DELETE FROM cakisma; DELETE FROM ayar; "
+      "DELETE FROM dosya; DELETE FROM yukleme;");
 }
 
 }  // namespace dokvara

@@ -154,6 +154,11 @@ std::string anahtar_deyimi(std::span<const uint8_t, ANAHTAR_BOYU> anahtar);
 [[nodiscard]] Sonuc<vt::Baglanti> veritabani_baglan(const std::filesystem::path& klasor,
                                                     const platform::Koruyucu& koruyucu);
 
+// Empties every local table but the journal `gunluk` (the enrolment's fresh
+// start), inside the caller's transaction.
+// Requires: `b` used under its lock (Uygulama::vt held).
+[[nodiscard]] Sonuc<void> yerel_tablolari_bosalt(vt::Baglanti& b);
+
 // veritabani_baglan on u.veri_klasoru with u.koruyucu, then the connection
 // replaces whatever Uygulama::vt held. On failure Uygulama::vt keeps what it
 // held; a broken lock answers "kilit" and closes the new connection.

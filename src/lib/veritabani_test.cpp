@@ -422,7 +422,7 @@ TEST_F(VeritabaniAcTest, BaglantiyiUygulamayaKoyarVeEskisiniKapatir) {
     ASSERT_TRUE(t.has_value());
     ASSERT_TRUE((**t)->toplu("INSERT INTO ayar VALUES ('a', '1')").has_value());
     sqlite3_trace_v2(
-        (**t)->ham(), SQLITE_TRACE_CLOSE,
+        vt::HamErisim::db(***t), SQLITE_TRACE_CLOSE,
         [](unsigned, void* bayrak, void*, void*) {
           *static_cast<bool*>(bayrak) = true;
           return 0;

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include "lib/kilit.h"
+
 namespace dokvara::vt {
 
 namespace detay {
@@ -204,6 +206,19 @@ Sonuc<std::optional<std::vector<uint8_t>>> Deyim::blob(int i) const {
   return std::optional<std::vector<uint8_t>>(std::vector<uint8_t>(p, p + uzunluk));
 }
 
+Sonuc<std::optional<std::string_view>> Deyim::metin_yeri(int i) const {
+  TRY(sutun_denetle(i));
+  if (sqlite3_column_type(st_, i) == SQLITE_NULL) return std::optional<std::string_view>();
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+  if (p == nullptr) return hata(db_mesaji(sqlite3_db_handle(st_)));
+  return std::optional<std::string_view>(
+      std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(st_, i))));
+}
+
+int Deyim::parametre_sayisi() const { return sqlite3_bind_parameter_count(st_); }
+
+void Deyim::sifirla() { sqlite3_reset(st_); }
+
 std::string Deyim::sutun_adi(int i) const {
   const char* ad = sqlite3_column_name(st_, i);
   return ad != nullptr ? std::string(ad) : std::string();
@@ -214,13 +229,16 @@ std::string Deyim::sutun_adi(int i) const {
 Baglanti::Baglanti(sqlite3* db) : db_(db), onbellek_(std::make_shared<detay::Onbellek>()) {}
 
 Baglanti::Baglanti(Baglanti&& o) noexcept
-    : db_(std::exchange(o.db_, nullptr)), onbellek_(std::move(o.onbellek_)) {}
+    : db_(std::exchange(o.db_, nullptr)),
+      onbellek_(std::move(o.onbellek_)),
+      kilit_(std::exchange(o.kilit_, nullptr)) {}
 
 Baglanti& Baglanti::operator=(Baglanti&& o) noexcept {
   if (this != &o) {
     kapat();
     db_ = std::exchange(o.db_, nullptr);
     onbellek_ = std::move(o.onbellek_);
+    kilit_ = std::exchange(o.kilit_, nullptr);
   }
   return *this;
 }
@@ -289,8 +307,11 @@ Sonuc<int64_t> Baglanti::tek_tamsayi(std::string_view sql) {
 }
 
 int64_t Baglanti::degisen_satir() const { return sqlite3_changes64(db_); }
+int64_t Baglanti::toplam_degisen() const { return sqlite3_total_changes64(db_); }
 int64_t Baglanti::son_satir_no() const { return sqlite3_last_insert_rowid(db_); }
 std::string Baglanti::son_hata() const { return db_mesaji(db_); }
+bool Baglanti::islem_acik() const { return sqlite3_get_autocommit(db_) == 0; }
+bool Baglanti::kilidi_tutuluyor() const { return kilit_ == nullptr || kilit_->bu_is_parcacigi_tutuyor(); }
 
 // ---- Islem ----------------------------------------------------------------
 
@@ -305,7 +326,7 @@ Islem::~Islem() {
   if (b_ == nullptr) return;
   // Some failures (a full disk, an interrupt) already rolled the transaction
   // back; a second ROLLBACK would only fail.
-  if (sqlite3_get_autocommit(b_->ham()) == 0) (void)b_->toplu("ROLLBACK");
+  if (b_->islem_acik()) (void)b_->toplu("ROLLBACK");
 }
 
 Sonuc<void> Islem::onayla() {

@@ -24,6 +24,10 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace dokvara {
+class KilitSahibi;
+}
+
 namespace dokvara::vt {
 
 class Baglanti;
@@ -77,11 +81,20 @@ class Deyim {
   [[nodiscard]] Sonuc<std::optional<std::string>> metin(int i) const;
   [[nodiscard]] Sonuc<std::optional<std::vector<uint8_t>>> blob(int i) const;
   std::string sutun_adi(int i) const;
+  // A text column of the current row read in place, without a copy; valid
+  // until the statement steps again or is reset. SQL NULL is nothing.
+  [[nodiscard]] Sonuc<std::optional<std::string_view>> metin_yeri(int i) const;
 
-  sqlite3_stmt* ham() const { return st_; }
+  // How many parameters the statement has.
+  int parametre_sayisi() const;
+  // Makes the statement ready to run again (its bindings stay, to be bound
+  // anew). The outcome of its last run is not reported again.
+  void sifirla();
 
  private:
   friend class Baglanti;
+  friend struct HamErisim;
+  sqlite3_stmt* ham() const { return st_; }
   Deyim(std::shared_ptr<detay::Onbellek> o, sqlite3_stmt* st, std::string sql);
   [[nodiscard]] Sonuc<void> parametre_denetle(int no) const;
   [[nodiscard]] Sonuc<void> sutun_denetle(int i) const;
@@ -117,16 +130,34 @@ class Baglanti {
   // No row or a NULL value is an error.
   [[nodiscard]] Sonuc<int64_t> tek_tamsayi(std::string_view sql);
 
-  int64_t degisen_satir() const;     // sqlite3_changes64
-  int64_t son_satir_no() const;      // sqlite3_last_insert_rowid
-  std::string son_hata() const;      // sqlite3_errmsg
-  sqlite3* ham() const { return db_; }
+  int64_t degisen_satir() const;     // rows changed by the last statement
+  int64_t toplam_degisen() const;    // rows changed since the connection opened
+  int64_t son_satir_no() const;      // rowid of the last insert
+  std::string son_hata() const;      // the library's message of the last failure
+  bool islem_acik() const;           // whether a transaction is open
+
+  // The lock whose holder alone may use this connection (set by whoever
+  // keeps the connection under a KirilabilirKilit). kilidi_tutuluyor() is
+  // true when none is set, or when the calling thread holds it.
+  void kilide_bagla(const KilitSahibi* kilit) { kilit_ = kilit; }
+  bool kilidi_tutuluyor() const;
 
  private:
+  friend struct HamErisim;
   explicit Baglanti(sqlite3* db);
+  sqlite3* ham() const { return db_; }
   void kapat();
   sqlite3* db_ = nullptr;
   std::shared_ptr<detay::Onbellek> onbellek_;
+  const KilitSahibi* kilit_ = nullptr;
+};
+
+// The library's own handles, for tests and benchmarks that reach SQLite
+// directly (the statement cache, raw floors to measure against). The
+// program's modules use the members above.
+struct HamErisim {
+  static sqlite3* db(const Baglanti& b) { return b.ham(); }
+  static sqlite3_stmt* deyim(const Deyim& d) { return d.ham(); }
 };
 
 // A transaction (BEGIN IMMEDIATE) that rolls back unless committed. A failed

@@ -44,8 +44,8 @@ class VtTest : public ::testing::Test {
 
   int hazir_deyim_sayisi() {
     int n = 0;
-    for (sqlite3_stmt* s = sqlite3_next_stmt(b().ham(), nullptr); s != nullptr;
-         s = sqlite3_next_stmt(b().ham(), s))
+    for (sqlite3_stmt* s = sqlite3_next_stmt(vt::HamErisim::db(b()), nullptr); s != nullptr;
+         s = sqlite3_next_stmt(vt::HamErisim::db(b()), s))
       ++n;
     return n;
   }
@@ -72,7 +72,7 @@ class VtTest : public ::testing::Test {
 TEST_F(VtTest, BaglantiAyarlari) {
   EXPECT_EQ(b().tek_tamsayi("PRAGMA busy_timeout").value_or(-1), 5000);
   // NOMUTEX: SQLite's own locking is off, the application mutex serialises.
-  EXPECT_EQ(sqlite3_db_mutex(b().ham()), nullptr);
+  EXPECT_EQ(sqlite3_db_mutex(vt::HamErisim::db(b())), nullptr);
   // EXRESCODE: failures carry the extended code.
   ekle("a", 1);
   auto d = b().hazirla("INSERT INTO t (k, v) VALUES ('a', 2)");
@@ -80,7 +80,7 @@ TEST_F(VtTest, BaglantiAyarlari) {
   auto r = d->calistir();
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error(), "UNIQUE constraint failed: t.k");
-  EXPECT_EQ(sqlite3_errcode(b().ham()), SQLITE_CONSTRAINT_PRIMARYKEY);
+  EXPECT_EQ(sqlite3_errcode(vt::HamErisim::db(b())), SQLITE_CONSTRAINT_PRIMARYKEY);
 }
 
 TEST_F(VtTest, AcilamayanDosyaHataVerirVeAcikBirSeyBirakmaz) {
@@ -102,7 +102,7 @@ TEST_F(VtTest, IcIceAyniSqlTazeDeyimAlir) {
     // While `dis` is checked out, the same text must not give it again.
     auto ic = b().hazirla(sql);
     ASSERT_TRUE(ic.has_value());
-    EXPECT_NE(ic->ham(), dis->ham());
+    EXPECT_NE(vt::HamErisim::deyim(*ic), vt::HamErisim::deyim(*dis));
     ASSERT_TRUE(ic->bagla(1, "b").has_value());
     ASSERT_TRUE(ic->adim().value_or(false));
     EXPECT_EQ(ic->tamsayi(0).value(), 2);
@@ -118,11 +118,11 @@ TEST_F(VtTest, GeriVerilenDeyimSifirlanirVeBaglamalariTemizlenir) {
     ASSERT_TRUE(d.has_value());
     ASSERT_TRUE(d->bagla(1, int64_t{5}).has_value());
     ASSERT_TRUE(d->adim().value_or(false));  // left in the middle of its rows
-    ilk = d->ham();
+    ilk = vt::HamErisim::deyim(*d);
   }
   auto d = b().hazirla("SELECT ?1 UNION ALL SELECT 'ikinci'");
   ASSERT_TRUE(d.has_value());
-  EXPECT_EQ(d->ham(), ilk);  // served from the cache
+  EXPECT_EQ(vt::HamErisim::deyim(*d), ilk);  // served from the cache
   ASSERT_TRUE(d->adim().value_or(false));
   // Starts again from the first row, with ?1 unbound.
   EXPECT_EQ(d->tamsayi(0).value(), std::nullopt);
@@ -154,7 +154,7 @@ TEST_F(VtTest, DegerlerAyniTurVeIcerikleGeriGelir) {
   auto ekle = [&](auto&& bagla) {
     ASSERT_TRUE(bagla(*d).has_value());
     ASSERT_TRUE(d->calistir().has_value());
-    ASSERT_EQ(sqlite3_reset(d->ham()), SQLITE_OK);
+    ASSERT_EQ(sqlite3_reset(vt::HamErisim::deyim(*d)), SQLITE_OK);
   };
   ekle([](Deyim& x) { return x.bagla(1, nullptr); });
   ekle([](Deyim& x) { return x.bagla(1, std::numeric_limits<int64_t>::min()); });
@@ -269,7 +269,7 @@ TEST_F(VtTest, IslemOnaylanmadikcaGeriAlinir) {
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error(), "deneme");
   EXPECT_EQ(satir_sayisi(), 1);
-  EXPECT_NE(sqlite3_get_autocommit(b().ham()), 0);
+  EXPECT_NE(sqlite3_get_autocommit(vt::HamErisim::db(b())), 0);
 }
 
 }  // namespace

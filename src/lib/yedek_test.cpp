@@ -7,19 +7,15 @@
 #include "lib/gunluk.h"
 #include "lib/kayit_test_ortak.h"
 #include "lib/saat.h"
+#include "lib/saat_test_ortak.h"
 
 namespace dokvara {
 namespace {
 
+using deneme::SabitSaat;
+
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-class AyarliSaat final : public Saat {
- public:
-  explicit AyarliSaat(Zaman z) : z(z) {}
-  Zaman simdi() const override { return z; }
-  Zaman z;
-};
 
 const Zaman AN = std::chrono::sys_days{std::chrono::year{2026} / 5 / 4} + std::chrono::hours{7};
 
@@ -39,7 +35,7 @@ void dosya_yaz(const fs::path& yol, std::string_view icerik) {
 // newest first, and leaves alone what does not look like a backup.
 TEST(Yedek, AdlandirirOnunuSaklarListeler) {
   deneme::VtOrtami o;
-  AyarliSaat saat(AN);
+  SabitSaat saat(AN);
   SaatDegisimi degisim(saat);
   fs::create_directories(o.klasor / "yedek" / "alt-klasor");
   dosya_yaz(o.klasor / "yedek" / "notlar.txt", "x");
@@ -47,12 +43,12 @@ TEST(Yedek, AdlandirirOnunuSaklarListeler) {
 
   std::vector<std::string> alinanlar;
   for (int i = 0; i < 11; ++i) {
-    saat.z = AN + std::chrono::seconds(i);
+    saat.an = AN + std::chrono::seconds(i);
     const char* tur = i % 2 == 0 ? YEDEK_GUNLUK : YEDEK_ELLE;
     auto r = yedek_olustur(o.u, tur);
     ASSERT_TRUE(r) << r.error();
-    EXPECT_EQ(*r, json({{"ad", ad(saat.z, tur)}, {"klasor", (o.klasor / "yedek").string()}}));
-    alinanlar.push_back(ad(saat.z, tur));
+    EXPECT_EQ(*r, json({{"ad", ad(saat.an, tur)}, {"klasor", (o.klasor / "yedek").string()}}));
+    alinanlar.push_back(ad(saat.an, tur));
   }
 
   auto liste = yedekleri_listele(o.klasor);
@@ -97,7 +93,7 @@ TEST(Yedek, KopyaAnahtarlaAcilirSonDegisikligiTasir) {
 
 TEST(Yedek, AyniSaniyedeAyniAdVeSiralama) {
   deneme::VtOrtami o;
-  AyarliSaat saat(AN);
+  SabitSaat saat(AN);
   SaatDegisimi degisim(saat);
   ASSERT_TRUE(yedek_olustur(o.u, YEDEK_ELLE));
   ASSERT_TRUE(yedek_olustur(o.u, YEDEK_ELLE));
@@ -170,7 +166,7 @@ TEST(Yedek, Hatalar) {
   for (const auto& d : durumlar) {
     SCOPED_TRACE(d.ad);
     deneme::VtOrtami o;
-    AyarliSaat saat(AN);
+    SabitSaat saat(AN);
     SaatDegisimi degisim(saat);
     fs::create_directories(o.klasor / "yedek");
     for (int i = 1; i <= 11; ++i)

@@ -61,7 +61,7 @@ bool ad_esit(const json& kayitli, const char* alan, const std::string& ad) {
 Sonuc<YerelKimlik> yerel_kimlik_oku(Uygulama& u) {
   VtTutucu t = TRY(vt_al(u));
   vt::Baglanti& b = **t;
-  return YerelKimlik{ayar_oku(b, "sifre_ozeti"), ayar_json(b, "kullanici")};
+  return YerelKimlik{TRY(ayar_oku(b, "sifre_ozeti")), TRY(ayar_json(b, "kullanici"))};
 }
 
 bool kullanici_eslesir(const json& kayitli, std::string_view verilen) {

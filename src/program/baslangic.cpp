@@ -19,6 +19,7 @@
 #include "platform/gtk/kabuk_gtk.h"
 #include "platform/klasorler.h"
 #include "platform/linux/dosya_yoneticisi_gio.h"
+#include "platform/surec.h"
 #include "platform/linux/secret_koruyucu.h"
 #include "platform/tek_ornek.h"
 #include "program/komutlar.h"
@@ -144,7 +145,7 @@ int calistir(int argc, char** argv) {
   if (!guncelleme_istemcisi) olumcul(std::string("Dokvara başlatılamadı: ") + guncelleme_istemcisi.error());
   GuncellemeAyari guncelleme = program_guncelleme_ayari();
   kancalar.yeniden_baslat = [program = guncelleme.program, argumanlar = std::vector<std::string>(argv, argv + argc)] {
-    return yeniden_baslat(program, argumanlar);
+    return platform::surec_yeniden_baslat(program, argumanlar);
   };
   kancalar.guncelleyici = std::make_shared<Guncelleyici>(std::move(guncelleme), *guncelleme_istemcisi);
 

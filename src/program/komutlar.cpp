@@ -4,10 +4,14 @@
 #include "lib/kayit_komutlari.h"
 #include "lib/komut.h"
 #include "lib/yerel_komutlar.h"
+#include "panel_ayar/panel_ayar.h"
 #include "program/komut_listesi.h"
+#include "senk/cakisma_cozumu.h"
 #include "senk/cihaz_kaldirma.h"
 #include "senk/etkinlestirme.h"
 #include "senk/komutlar.h"
+#include "sil/sil.h"
+#include "yediemin/yediemin.h"
 
 namespace dokvara {
 
@@ -16,16 +20,6 @@ namespace {
 using Tur = ArgumanTuru;
 using C = Calisma;
 
-// A file sent whole: its name, its content type and its bytes in Base64.
-constexpr AlanTanimi DOSYA_SEKLI[] = {{"ad", Tur::Metin}, {"mime", Tur::Metin}, {"b64", Tur::Metin}};
-
-constexpr ArgumanTanimi CAKISMA_COZ[] = {{"id", Tur::Tamsayi}, {"secim", Tur::Metin}};
-constexpr ArgumanTanimi YEDIEMIN_KAYDET[] = {{"alanlar", Tur::Nesne},
-                                             {"dosyalar", Tur::NesneDizisi, false, DOSYA_SEKLI}};
-constexpr ArgumanTanimi YEDIEMIN_SIL[] = {{"evrak", Tur::Metin}, {"pin", Tur::Metin}};
-constexpr ArgumanTanimi KAYIT_SIL[] = {{"tur", Tur::Metin}, {"kayit", Tur::Metin}, {"pin", Tur::Metin}};
-constexpr ArgumanTanimi PANEL_AYAR_KAYDET[] = {
-    {"bolum", Tur::Metin}, {"veri", Tur::Herhangi}, {"logo", Tur::Nesne, true, DOSYA_SEKLI}};
 constexpr ArgumanTanimi KAMERA_KAYIT_ARA[] = {{"kanal", Tur::Tamsayi}, {"gun", Tur::Metin}};
 // Each key of a cell is read by the camera module with its own default.
 constexpr ArgumanTanimi KAMERA_HUCRELER[] = {{"hucreler", Tur::NesneDizisi}};
@@ -37,13 +31,6 @@ constexpr ArgumanTanimi KAMERA_KAYIT_ZAMAN[] = {{"idler", Tur::TamsayiDizisi}};
 constexpr std::span<const ArgumanTanimi> YOK = {};
 
 constexpr KomutTanimi YAPILMAYANLAR[] = {
-    {"cakisma_coz", CAKISMA_COZ, C::AnaIplik, SERBEST, nullptr},  // conflicts
-    {"yediemin_bilgi", YOK, C::Gorev, KILITLI, nullptr},  // custodian depot
-    {"yediemin_kaydet", YEDIEMIN_KAYDET, C::Gorev, KILITLI, nullptr},
-    {"yediemin_sil", YEDIEMIN_SIL, C::Gorev, KILITLI, nullptr},
-    {"kayit_sil", KAYIT_SIL, C::Gorev, KILITLI, nullptr},  // deletion with a PIN
-    {"panel_ayar_al", YOK, C::Gorev, KILITLI, nullptr},    // web panel settings
-    {"panel_ayar_kaydet", PANEL_AYAR_KAYDET, C::Gorev, KILITLI, nullptr},
     {"kamera_baglan", YOK, C::Gorev, KILITLI, nullptr},  // cameras
     {"kamera_durum", YOK, C::SatirIci, SERBEST, nullptr},
     {"kamera_kanallar", YOK, C::Gorev, SERBEST, nullptr},
@@ -67,6 +54,10 @@ Sonuc<KomutTablosu> program_komut_tablosu() {
       senk::giris_komutlari(),
       senk::kaldirma_komutlari(),
       senk::esitleme_komutlari(),
+      sil::sil_komutlari(),
+      yediemin::yediemin_komutlari(),
+      panel_ayar::panel_ayar_komutlari(),
+      senk::cakisma_komutlari(),
       dosya::dosya_komutlari(),
       yapilmayan_komutlar(),
   }));

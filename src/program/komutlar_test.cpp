@@ -48,7 +48,8 @@ TEST(ProgramKomutTablosu, YapilanKomutlarinGovdesiVar) {
     EXPECT_EQ(k.govde == nullptr, yapilmayan.contains(k.ad)) << k.ad;
   for (const char* ad : {"durum", "kesif", "etkinlestir", "ilk_esitleme", "yerel_giris", "kilitle", "tablolar",
                          "senk_bilgi", "kaydet", "esitle", "komut", "reddedileni_kapat", "yedek_al",
-                         "cihazi_kaldir", "programi_kapat", "karsilama"})
+                         "cihazi_kaldir", "programi_kapat", "karsilama", "yediemin_bilgi", "yediemin_kaydet",
+                         "yediemin_sil", "kayit_sil", "panel_ayar_al", "panel_ayar_kaydet"})
     EXPECT_NE(tablo->bul(ad)->govde, nullptr) << ad;
 }
 

@@ -7,9 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include <sqlite3.h>
-
 #include "lib/ayar.h"
+#include "lib/giden.h"
 #include "lib/gunluk.h"
 #include "lib/kayit.h"
 #include "lib/olay.h"
@@ -19,26 +18,6 @@ namespace dokvara::senk {
 using nlohmann::json;
 
 namespace {
-
-constexpr std::string_view KAYIT_YAZ =
-    "INSERT INTO kayit (tablo, uuid, sunucu_id, sunucu, veri, degisti) VALUES (?1, ?2, ?3, ?4, ?4, ?5)\n"
-    "ON CONFLICT(tablo, uuid) DO UPDATE SET sunucu_id = excluded.sunucu_id, sunucu = excluded.sunucu, "
-    "veri = excluded.veri, degisti = excluded.degisti";
-constexpr std::string_view BEKLEYEN_SAYISI =
-    "SELECT count(*) FROM giden WHERE tablo = ?1 AND uuid = ?2 AND durum = 'bekliyor'";
-constexpr std::string_view TUM_BEKLEYENLER = "SELECT count(*) FROM giden WHERE durum = 'bekliyor'";
-constexpr std::string_view YEREL_KAYITLAR = "SELECT tablo, uuid, veri FROM kayit WHERE sunucu IS NULL";
-constexpr std::string_view YEREL_KAYIT_OKU =
-    "SELECT veri FROM kayit WHERE tablo = ?1 AND uuid = ?2 AND sunucu IS NULL";
-constexpr std::string_view UUID_BUL = "SELECT uuid FROM kayit WHERE tablo = ?1 AND sunucu_id = ?2";
-constexpr std::string_view KAYIT_SIL = "DELETE FROM kayit WHERE tablo = ?1 AND uuid = ?2";
-constexpr std::string_view BEKLEYENLERI_REDDET =
-    "UPDATE giden SET durum = 'reddedildi', hata = 'Kayıt bu arada web panelinde silinmiş.' "
-    "WHERE tablo = ?1 AND uuid = ?2 AND durum = 'bekliyor' AND tur != 'sil'";
-constexpr std::string_view BEKLEYEN_SILMELERI_AT =
-    "DELETE FROM giden WHERE tablo = ?1 AND uuid = ?2 AND durum = 'bekliyor' AND tur = 'sil'";
-constexpr std::string_view SUNUCU_KAYITLARINI_SIL = "DELETE FROM kayit WHERE sunucu IS NOT NULL";
-constexpr std::string_view YEREL_ANAHTARLAR = "SELECT tablo, uuid FROM kayit WHERE sunucu IS NULL";
 
 // One change record with the defaults of missing or mistyped fields.
 struct Degisiklik {
@@ -96,14 +75,6 @@ struct SayfaAyarlari {
   int64_t hedef_imlec = 0;
 };
 
-Sonuc<void> iki_anahtarla(vt::Baglanti& b, std::string_view sql, std::string_view tablo,
-                          std::string_view uuid) {
-  vt::Deyim d = TRY(b.hazirla(sql));
-  TRY(d.bagla(1, tablo));
-  TRY(d.bagla(2, uuid));
-  return d.calistir();
-}
-
 // The records without a server copy, as they stand during one page. Only the
 // page's own writes change them meanwhile (the page holds Uygulama::vt), and
 // those can only make a record server-backed or remove it, so the set is read
@@ -120,44 +91,34 @@ class YerelKayitlar {
   // so that a page that fails leaves the set to be read again.
   bool guncel_mi(vt::Baglanti& b) {
     auto isaret = std::exchange(isaret_, std::nullopt);
-    return isaret && *isaret == sqlite3_total_changes64(b.ham());
+    return isaret && *isaret == b.toplam_degisen();
   }
   // The set stands as the database does now.
-  void isaretle(vt::Baglanti& b) { isaret_ = sqlite3_total_changes64(b.ham()); }
+  void isaretle(vt::Baglanti& b) { isaret_ = b.toplam_degisen(); }
 
   Sonuc<void> oku(vt::Baglanti& b) {
     kayitlar_.clear();
-    vt::Deyim d = TRY(b.hazirla(YEREL_KAYITLAR));
-    while (TRY(d.adim())) {
-      auto tablo = TRY(d.metin(0));
-      auto uuid = TRY(d.metin(1));
-      auto veri = TRY(d.metin(2));
-      if (tablo && uuid && veri) kayitlar_.push_back({std::move(*tablo), std::move(*uuid), std::move(*veri)});
-    }
+    kayitlar_ = TRY(yerel_kayitlar(b));
     return {};
   }
 
   bool bos() const { return kayitlar_.empty(); }
 
   void cikar(std::string_view tablo, std::string_view uuid) {
-    std::erase_if(kayitlar_, [&](const Kayit& k) { return k.tablo == tablo && k.uuid == uuid; });
+    std::erase_if(kayitlar_, [&](const YerelKayit& k) { return k.tablo == tablo && k.uuid == uuid; });
   }
 
   // Rebuilds every record whose view mentions `uuid` as a quoted text.
   Sonuc<void> ananlari_yenile(vt::Baglanti& b, std::string_view uuid) {
-    const std::string desen = "%\"" + std::string(uuid) + "\"%";
+    const UuidAnisi anis(uuid);
     for (std::size_t i = 0; i < kayitlar_.size();) {
-      Kayit& k = kayitlar_[i];
-      if (sqlite3_strlike(desen.c_str(), k.veri.c_str(), 0) != 0) {
+      YerelKayit& k = kayitlar_[i];
+      if (!anis.aniyor(k.veri)) {
         ++i;
         continue;
       }
       TRY(kayit_yenile(b, k.tablo, k.uuid));
-      vt::Deyim d = TRY(b.hazirla(YEREL_KAYIT_OKU));
-      TRY(d.bagla(1, k.tablo));
-      TRY(d.bagla(2, k.uuid));
-      std::optional<std::string> veri;
-      if (TRY(d.adim())) veri = TRY(d.metin(0));
+      std::optional<std::string> veri = TRY(yerel_kayit_gorunumu(b, k.tablo, k.uuid));
       if (veri) {
         k.veri = std::move(*veri);
         ++i;
@@ -169,10 +130,7 @@ class YerelKayitlar {
   }
 
  private:
-  struct Kayit {
-    std::string tablo, uuid, veri;
-  };
-  std::vector<Kayit> kayitlar_;
+  std::vector<YerelKayit> kayitlar_;
   std::optional<int64_t> isaret_;
 };
 
@@ -183,48 +141,12 @@ struct SayfaSonucu {
   std::map<std::string, int64_t> tablo_sayilari;
 };
 
-// The two statements every upsert runs, prepared once per page. Each use
-// resets the statement and binds every parameter anew.
-struct UpsertDeyimleri {
-  vt::Deyim yaz;
-  vt::Deyim bekleyen;
-
-  static Sonuc<UpsertDeyimleri> hazirla(vt::Baglanti& b) {
-    vt::Deyim yaz = TRY(b.hazirla(KAYIT_YAZ));
-    vt::Deyim bekleyen = TRY(b.hazirla(BEKLEYEN_SAYISI));
-    return UpsertDeyimleri{std::move(yaz), std::move(bekleyen)};
-  }
-  static vt::Deyim& yeniden(vt::Deyim& d) {
-    sqlite3_reset(d.ham());
-    return d;
-  }
-};
-
-// `bekleyen_var`: whether the outbox held any waiting row when the page
-// began (a page only ever takes waiting rows away).
-Sonuc<void> upsert_yaz(vt::Baglanti& b, UpsertDeyimleri& deyim, const Degisiklik& g, bool ilk_mod,
-                       bool bekleyen_var, YerelKayitlar& yereller) {
+// An upsert: the new server copy (with pending edits laid over it again),
+// then, outside the first download, the local-only records that mention it.
+Sonuc<void> upsert_yaz(vt::Baglanti& b, SunucuKopyasiYazici& yazici, const Degisiklik& g, bool ilk_mod,
+                       YerelKayitlar& yereller) {
   const std::string& uuid = *g.uuid;
-  {
-    vt::Deyim& d = UpsertDeyimleri::yeniden(deyim.yaz);
-    TRY(d.bagla(1, g.t));
-    TRY(d.bagla(2, uuid));
-    TRY(d.bagla(3, g.id));
-    TRY(d.bagla(4, g.v_metni));
-    TRY(d.bagla(5, yerel_simdi()));
-    TRY(d.calistir());
-  }
-  // Pending local edits lie over the new server copy again; a failing count
-  // only skips the rebuild.
-  auto bekleyen = [&]() -> Sonuc<int64_t> {
-    if (!bekleyen_var) return int64_t{0};
-    vt::Deyim& d = UpsertDeyimleri::yeniden(deyim.bekleyen);
-    TRY(d.bagla(1, g.t));
-    TRY(d.bagla(2, uuid));
-    if (!TRY(d.adim())) return int64_t{0};
-    return TRY(d.tamsayi(0)).value_or(0);
-  }();
-  if (bekleyen && *bekleyen >= 1) TRY(kayit_yenile(b, g.t, uuid));
+  TRY(yazici.yaz(g.t, uuid, g.id, g.v_metni, yerel_simdi()));
   if (!ilk_mod) {
     yereller.cikar(g.t, uuid);
     if (!yereller.bos()) TRY(yereller.ananlari_yenile(b, uuid));
@@ -237,18 +159,15 @@ Sonuc<void> upsert_yaz(vt::Baglanti& b, UpsertDeyimleri& deyim, const Degisiklik
 Sonuc<std::optional<std::string>> silme_yaz(vt::Baglanti& b, const Degisiklik& g, YerelKayitlar& yereller) {
   std::optional<std::string> uuid = g.uuid;
   if (!uuid) {
-    vt::Deyim d = TRY(b.hazirla(UUID_BUL));
-    TRY(d.bagla(1, g.t));
-    TRY(d.bagla(2, g.id));
-    if (TRY(d.adim())) uuid = TRY(d.metin(0));
+    uuid = TRY(sunucu_id_ile_uuid(b, g.t, g.id));
     if (!uuid) return std::optional<std::string>();
   }
-  TRY(iki_anahtarla(b, KAYIT_SIL, g.t, *uuid));
+  TRY(kayit_sil(b, g.t, *uuid));
   yereller.cikar(g.t, *uuid);
 
-  int64_t reddedilen = 0;
-  if (iki_anahtarla(b, BEKLEYENLERI_REDDET, g.t, *uuid)) reddedilen = b.degisen_satir();
-  (void)iki_anahtarla(b, BEKLEYEN_SILMELERI_AT, g.t, *uuid);
+  // A failure here fails the page: committing it would leave the deleted
+  // record's edits waiting, to be sent for a record that no longer exists.
+  const int64_t reddedilen = TRY(webde_silineni_kapat(b, g.t, *uuid));
   if (reddedilen > 0)
     gunluk_yaz(b, GUNLUK_REDDEDILDI,
                std::to_string(reddedilen) + " bekleyen değişiklik uygulanamadı: kayıt web panelinde silinmiş");
@@ -265,8 +184,10 @@ SenkSonuc<void> sayfayi_yaz(SenkBaglami& s, const Sayfa& sayfa, const SayfaAyarl
   VtTutucu tutucu = SENK_TRY(senk_vt_al(s));
   vt::Baglanti& b = **tutucu;
   vt::Islem islem = VT_TRY(vt::Islem::baslat(b));
-  UpsertDeyimleri deyim = VT_TRY(UpsertDeyimleri::hazirla(b));
-  const bool bekleyen_var = b.tek_tamsayi(TUM_BEKLEYENLER).value_or(1) > 0;
+  // A page only ever takes waiting rows away, so an outbox without any as the
+  // page begins spares every upsert its look-up of pending edits.
+  const bool bekleyen_var = VT_TRY(bekleyen_sayisi(b)) > 0;
+  SunucuKopyasiYazici yazici = VT_TRY(SunucuKopyasiYazici::hazirla(b, bekleyen_var));
 
   bool yereller_guncel = yereller.guncel_mi(b);
   if (!ilk_mod && !yereller_guncel &&
@@ -284,7 +205,7 @@ SenkSonuc<void> sayfayi_yaz(SenkBaglami& s, const Sayfa& sayfa, const SayfaAyarl
     std::optional<std::string> akis_uuid;
     if (g.upsert) {
       if (!g.uuid) continue;  // passed over entirely
-      VT_TRY(upsert_yaz(b, deyim, g, ilk_mod, bekleyen_var, yereller));
+      VT_TRY(upsert_yaz(b, yazici, g, ilk_mod, yereller));
       akis_uuid = g.uuid;
     } else {
       akis_uuid = VT_TRY(silme_yaz(b, g, yereller));
@@ -358,12 +279,13 @@ class OnIstek {
 SenkSonuc<SayfaAyarlari> sayfa_ayarlari(SenkBaglami& s) {
   VtTutucu tutucu = SENK_TRY(senk_vt_al(s));
   vt::Baglanti& b = **tutucu;
+  const Kimlik kimlik = VT_TRY(kimlik_oku(b));
   SayfaAyarlari a;
-  a.base = ayar_oku(b, "base").value_or("");
-  a.anahtar = ayar_oku(b, "anahtar").value_or("");
-  a.imlec = ondalik_ayar(ayar_oku(b, "imlec"));
-  a.cihaz_id = tamsayi_alani(ayar_json(b, "cihaz"), "id").value_or(0);
-  a.hedef_imlec = ondalik_ayar(ayar_oku(b, "hedef_imlec"));
+  a.base = kimlik.base;
+  a.anahtar = kimlik.anahtar;
+  a.imlec = ondalik_ayar(VT_TRY(ayar_oku(b, "imlec")));
+  a.cihaz_id = tamsayi_alani(VT_TRY(ayar_json(b, "cihaz")), "id").value_or(0);
+  a.hedef_imlec = ondalik_ayar(VT_TRY(ayar_oku(b, "hedef_imlec")));
   return a;
 }
 
@@ -398,10 +320,7 @@ SenkSonuc<void> degisiklikleri_al(SenkBaglami& s, bool ilk_mod, CekmeSonucu& top
 SenkSonuc<void> sunucu_sifirlandi(SenkBaglami& s) {
   VtTutucu tutucu = SENK_TRY(senk_vt_al(s));
   vt::Baglanti& b = **tutucu;
-  {
-    vt::Deyim d = VT_TRY(b.hazirla(SUNUCU_KAYITLARINI_SIL));
-    VT_TRY(d.calistir());
-  }
+  VT_TRY(sunucu_kayitlarini_sil(b));
   VT_TRY(ayar_yaz(b, "imlec", "0"));
   gunluk_yaz(b, GUNLUK_ALINDI, SIFIRLANDI_METNI);
   return {};
@@ -410,22 +329,9 @@ SenkSonuc<void> sunucu_sifirlandi(SenkBaglami& s) {
 SenkSonuc<void> yerel_kayitlari_yenile(SenkBaglami& s) {
   VtTutucu tutucu = SENK_TRY(senk_vt_al(s));
   vt::Baglanti& b = **tutucu;
-  auto anahtarlar = [&]() -> Sonuc<std::vector<std::pair<std::string, std::string>>> {
-    std::vector<std::pair<std::string, std::string>> l;
-    vt::Deyim d = TRY(b.hazirla(YEREL_ANAHTARLAR));
-    while (TRY(d.adim())) {
-      auto t = TRY(d.metin(0));
-      auto u = TRY(d.metin(1));
-      if (t && u) l.emplace_back(std::move(*t), std::move(*u));
-    }
-    return l;
-  }();
-  if (!anahtarlar) return {};
-  auto islem = vt::Islem::baslat(b);
-  if (!islem) return {};
-  for (const auto& [t, u] : *anahtarlar)
-    if (!kayit_yenile(b, t, u)) break;
-  (void)islem->onayla();
+  vt::Islem islem = VT_TRY(vt::Islem::baslat(b));
+  VT_TRY(::dokvara::yerel_kayitlari_yenile(b));
+  VT_TRY(islem.onayla());
   return {};
 }
 

@@ -67,8 +67,9 @@ struct CekmeSonucu {
 // journals it. A failing deletion or cursor write is returned as Red.
 [[nodiscard]] SenkSonuc<void> sunucu_sifirlandi(SenkBaglami& s);
 
-// Rebuilds every local-only record, stopping quietly at the first failure
-// (after a re-download, so that their references pick up the new server ids).
+// Rebuilds every local-only record in one transaction (after a re-download,
+// so that their references pick up the new server ids). The first failure
+// rolls it back and is returned as Red.
 [[nodiscard]] SenkSonuc<void> yerel_kayitlari_yenile(SenkBaglami& s);
 
 // The "Alındı" text for the per-source counts: total + " değişiklik alındı ("

@@ -115,6 +115,48 @@ TEST_F(CekmeTest, AFailingPageKeepsTheCommittedPagesAndTheirCursor) {
   EXPECT_TRUE(sonuc_.tablolar.empty());
 }
 
+// Whatever statement of a page fails, nothing of the page is committed: not
+// its other records, not its cursor, not the refusal of a deleted record's
+// edits (committing the deletion without it would leave them waiting, to be
+// sent for a record the server no longer has).
+TEST(CekmeSayfasi, AnyFailingWriteRollsTheWholePageBack) {
+  struct Durum {
+    const char* ne;
+    const char* tetik;
+  };
+  const Durum durumlar[] = {
+      {"refusing the waiting edits", "BEFORE UPDATE ON giden"},
+      {"dropping the waiting deletion", "BEFORE DELETE ON giden"},
+      {"removing the record", "BEFORE DELETE ON kayit"},
+  };
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.ne);
+    SenkOrtami o;
+    o.vt.sunucu_kaydi("members", "u1", 7, R"({"first_name":"Ali"})");
+    const std::string duzeltme = o.vt.giden("members", "u1", "guncelle", R"({"phone":"1"})");
+    const std::string silme = o.vt.giden("members", "u1", "sil", std::nullopt);
+    o.vt.sql(std::string("CREATE TRIGGER bozuk ") + d.tetik + " BEGIN SELECT RAISE(ABORT, 'yazilamadi'); END;");
+    o.marina->yanit_sirala(CEKME_YOLU,
+                           sayfa({upsert("boats", 2, "b2", {}), {{"t", "members"}, {"u", "u1"}, {"i", "D"}}}, 30, false));
+
+    SenkBaglami s = o.baglam();
+    CekmeSonucu sonuc;
+    auto r = degisiklikleri_al(s, false, sonuc);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().tur, SenkHataTuru::Red);
+    EXPECT_EQ(senk_hata_metni(r.error()), "yazilamadi");
+
+    EXPECT_FALSE(o.vt.gorunum("boats", "b2").has_value());
+    EXPECT_TRUE(o.vt.gorunum("members", "u1").has_value());
+    EXPECT_EQ(o.ayar_oku("imlec"), "0");
+    EXPECT_FALSE(o.ayar_oku("son_eslesme").has_value());
+    for (const std::string& id : {duzeltme, silme})
+      EXPECT_EQ(o.vt.metin("SELECT durum FROM giden WHERE id = '" + id + "'"), "bekliyor") << id;
+    EXPECT_TRUE(o.gunluk().empty());
+    EXPECT_TRUE(sonuc.tablolar.empty());
+  }
+}
+
 TEST_F(CekmeTest, MoreToComeWithACursorThatDoesNotMoveForwardEndsThePull) {
   struct Durum {
     const char* ne;

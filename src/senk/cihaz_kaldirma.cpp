@@ -15,8 +15,9 @@ Sonuc<void> cihazi_kaldir(platform::Kabuk& kabuk, Uygulama& u) {
   std::optional<std::string> base, anahtar;
   {
     VtTutucu t = TRY(vt_al(u));
-    base = ayar_oku(**t, "base");
-    anahtar = ayar_oku(**t, "anahtar");
+    // A failing read stops here: nothing is wiped on a guess.
+    base = TRY(ayar_oku(**t, "base"));
+    anahtar = TRY(ayar_oku(**t, "anahtar"));
   }
   // The server forgets the device if it hears of it; whatever it answers,
   // or when it cannot be reached, the local data goes all the same.

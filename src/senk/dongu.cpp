@@ -35,7 +35,10 @@ void gunluk_yedek_denetle(Uygulama& u) {
     auto tutucu = vt_al(u);
     if (!tutucu) return;
     vt::Baglanti& b = ***tutucu;
-    gerekli = ayar_oku(b, "ilk_tamam").has_value() && ayar_oku(b, "son_yedek_gun") != bugun;
+    // A setting that cannot be read makes no backup this time.
+    auto ilk_tamam = ayar_oku(b, "ilk_tamam");
+    auto son_gun = ayar_oku(b, "son_yedek_gun");
+    gerekli = ilk_tamam && son_gun && ilk_tamam->has_value() && *son_gun != bugun;
   }
   if (gerekli) (void)yedek_olustur(u, YEDEK_GUNLUK);
 }

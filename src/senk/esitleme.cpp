@@ -4,6 +4,7 @@
 
 #include "lib/ayar.h"
 #include "lib/durum.h"
+#include "lib/giden.h"
 #include "lib/gunluk.h"
 #include "lib/olay.h"
 #include "lib/saat.h"
@@ -19,8 +20,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::string_view BEKLEYEN_SAYISI = "SELECT count(*) FROM giden WHERE durum = 'bekliyor'";
-
 struct Hazirlik {
   std::string base;
   std::string anahtar;
@@ -31,11 +30,12 @@ struct Hazirlik {
 SenkSonuc<Hazirlik> hazirla(SenkBaglami& s) {
   VtTutucu tutucu = SENK_TRY(senk_vt_al(s));
   vt::Baglanti& b = **tutucu;
+  const Kimlik kimlik = VT_TRY(kimlik_oku(b));
   Hazirlik h;
-  h.base = ayar_oku(b, "base").value_or("");
-  h.anahtar = ayar_oku(b, "anahtar").value_or("");
-  h.imlec = ondalik_ayar(ayar_oku(b, "imlec"));
-  h.bekleyen = b.tek_tamsayi(BEKLEYEN_SAYISI).value_or(0);
+  h.base = kimlik.base;
+  h.anahtar = kimlik.anahtar;
+  h.imlec = ondalik_ayar(VT_TRY(ayar_oku(b, "imlec")));
+  h.bekleyen = VT_TRY(bekleyen_sayisi(b));
   return h;
 }
 
@@ -89,7 +89,7 @@ SenkSonuc<void> cek(SenkBaglami& s, bool sifirlandi, std::set<std::string>& degi
 
 SenkSonuc<bool> ayar_yenilemesi_gerekli(SenkBaglami& s) {
   VtTutucu tutucu = SENK_TRY(senk_vt_al(s));
-  return unix_simdi() - ondalik_ayar(ayar_oku(**tutucu, "ayar_zamani")) >= AYAR_YENILEME_SANIYESI;
+  return unix_simdi() - ondalik_ayar(VT_TRY(ayar_oku(**tutucu, "ayar_zamani"))) >= AYAR_YENILEME_SANIYESI;
 }
 
 // The journal line of a cycle's outcome; skipped silently when the store
@@ -106,7 +106,10 @@ std::optional<uint64_t> baslayabilir(Uygulama& u) {
   auto tutucu = vt_al(u);
   if (!tutucu) return std::nullopt;
   vt::Baglanti& b = ***tutucu;
-  if (!ayar_oku(b, "anahtar") || !ayar_oku(b, "ilk_tamam")) return std::nullopt;
+  // A setting that cannot be read starts no cycle.
+  auto anahtar = ayar_oku(b, "anahtar");
+  auto ilk_tamam = ayar_oku(b, "ilk_tamam");
+  if (!anahtar || !*anahtar || !ilk_tamam || !*ilk_tamam) return std::nullopt;
   return u.veri_kusagi.load();
 }
 

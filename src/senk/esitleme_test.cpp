@@ -307,6 +307,39 @@ TEST_F(EsitlemeTest, AWithdrawalInAnyStageWipesTheLocalData) {
   }
 }
 
+// The token becomes unreadable while the heartbeat is on the wire: the stage
+// that reads the credentials next (the push with work waiting, else the pull)
+// fails with the database's text. No request goes out without a token, so no
+// 401 is taken for a withdrawal and nothing is wiped, unsent work included.
+TEST_F(EsitlemeTest, UnreadableCredentialsSendNothingAndWipeNothing) {
+  struct Durum {
+    const char* ne;
+    bool bekleyen;
+  };
+  for (const Durum& d : {Durum{"push", true}, Durum{"pull", false}}) {
+    SCOPED_TRACE(d.ne);
+    SenkOrtami o(1500ms);
+    o.vt.sunucu_kaydi("members", "m1", 1, "{}");
+    if (d.bekleyen) o.vt.giden("members", "u1", "ekle", "{}");
+    o.marina->yanit_kurali_koy([&o](const test::GelenIstek& g) -> std::optional<SahteYanit> {
+      if (g.yol == NABIZ) o.vt.sql(deneme::ANAHTAR_OKUNAMAZ);
+      return std::nullopt;
+    });
+    const uint64_t kusak = o.vt.u.veri_kusagi.load();
+    esitleme_turu(o.kabuk, o.vt.u, false);
+
+    EXPECT_EQ(o.istek_yollari(), (Satirlar{"nabiz"}));
+    EXPECT_EQ(son_hata_oku(o.vt.u), "integer overflow");
+    EXPECT_EQ(o.olay_adlari(), (Satirlar{"durum", "durum"}));
+    EXPECT_TRUE(o.vt.u.acik.load());
+    EXPECT_EQ(o.vt.u.veri_kusagi.load(), kusak);
+    o.vt.sql(deneme::AYAR_GERI);
+    EXPECT_TRUE(etkin_mi(o.vt.u));
+    EXPECT_EQ(o.vt.sayi("SELECT count(*) FROM kayit"), 1);
+    EXPECT_EQ(o.vt.sayi("SELECT count(*) FROM giden WHERE durum = 'bekliyor'"), d.bekleyen ? 1 : 0);
+  }
+}
+
 TEST_F(EsitlemeTest, TheFlagsAndConnectionLinesFollowTheOutcome) {
   son_hata_yaz(o_.vt.u, "eski");
   std::vector<bool> esitleniyor;

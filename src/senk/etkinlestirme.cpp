@@ -6,6 +6,7 @@
 #include "lib/gunluk.h"
 #include "lib/olay.h"
 #include "lib/parola.h"
+#include "lib/veritabani.h"
 #include "temel/rastgele.h"
 #include "temel/surum.h"
 #include "senk/ilk_esitleme.h"
@@ -57,7 +58,7 @@ Sonuc<std::string> cihaz_uuid(Uygulama& u) {
   std::optional<std::string> kayitli;
   {
     VtTutucu t = TRY(vt_al(u));
-    kayitli = ayar_oku(**t, "cihaz_uuid");
+    kayitli = TRY(ayar_oku(**t, "cihaz_uuid"));
   }
   if (kayitli) return *kayitli;
   return uuid_v4();
@@ -70,7 +71,7 @@ Sonuc<void> yerel_kaydet(Uygulama& u, const std::vector<std::pair<std::string, s
   VtTutucu t = TRY(vt_al(u));
   vt::Baglanti& b = **t;
   vt::Islem islem = TRY(vt::Islem::baslat(b));
-  TRY(b.toplu(YEREL_TABLOLARI_BOSALT));
+  TRY(yerel_tablolari_bosalt(b));
   for (const auto& [anahtar, deger] : ayarlar) TRY(ayar_yaz(b, anahtar, deger));
   gunluk_yaz(b, GUNLUK_BAGLANTI, gunluk_metni);
   return islem.onayla();

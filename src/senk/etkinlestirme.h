@@ -52,11 +52,6 @@ inline constexpr const char* SIFRE_OZETI_OLUSTURULAMADI = "Şifre özeti oluştu
 inline constexpr const char* VARSAYILAN_CIHAZ_ADI = "Ofis-PC1";
 inline constexpr const char* ETKINLESTIRILDI_ONEKI = "Program etkinleştirildi · ";
 
-// Every local table but the journal `gunluk`.
-inline constexpr const char* YEREL_TABLOLARI_BOSALT =
-    "DELETE FROM kayit; DELETE FROM giden; DELETE FROM akis; DELETE FROM cakisma; DELETE FROM ayar; "
-    "DELETE FROM dosya; DELETE FROM yukleme;";
-
 // The central service's address: the environment variable
 // DOKVARA_MERKEZ_ADRESI when it is set and begins with "https://", else the
 // address fixed when the program was built. Read on every call.

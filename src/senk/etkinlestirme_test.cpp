@@ -20,6 +20,7 @@
 #include "lib/yerel_komutlar.h"
 #include "platform/sahte/sahte_kabuk.h"
 #include "test/sahte_sunucu/sahte_marina.h"
+#include "lib/saat_test_ortak.h"
 
 namespace dokvara::senk {
 namespace {
@@ -29,11 +30,7 @@ using test::Hizmet;
 using test::SahteMarina;
 using test::SahteYanit;
 
-class SabitSaat final : public Saat {
- public:
-  Zaman simdi() const override { return an; }
-  Zaman an = std::chrono::sys_days{std::chrono::year{2026} / 5 / 4} + std::chrono::hours{7};
-};
+const Zaman AN = std::chrono::sys_days{std::chrono::year{2026} / 5 / 4} + std::chrono::hours{7};
 
 const std::regex UUID_V4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
 
@@ -300,7 +297,7 @@ TEST_F(Etkinlestirme, FormAlanlariSirasiylaSifreDokunulmadan) {
 }
 
 TEST_F(Etkinlestirme, BasariliEtkinlestirmeninSonDurumu) {
-  SabitSaat saat;
+  ::dokvara::deneme::SabitSaat saat{AN};
   SaatDegisimi degisim(saat);
   eski_veri();
   marina_->kayit_ekle("members", {{"first_name", "Deniz"}});

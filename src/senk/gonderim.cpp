@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "lib/ayar.h"
+#include "lib/cakisma.h"
+#include "lib/giden.h"
 #include "lib/gunluk.h"
 #include "lib/kayit.h"
 
@@ -13,14 +15,6 @@ namespace dokvara::senk {
 using nlohmann::json;
 
 namespace {
-
-constexpr std::string_view BEKLEYEN_SAYISI = "SELECT count(*) FROM giden WHERE durum = 'bekliyor'";
-constexpr std::string_view ISLEM_OKU = "SELECT tablo, tur, uuid, ozet FROM giden WHERE id = ?1";
-constexpr std::string_view SUNUCU_ID_YAZ =
-    "UPDATE kayit SET sunucu_id = ?3 WHERE tablo = ?1 AND uuid = ?2 AND sunucu_id IS NULL";
-constexpr std::string_view CAKISMA_EKLE =
-    "INSERT INTO cakisma (zaman, tablo, uuid, alan, cihaz_degeri, sunucu_degeri, kazanan, ozet) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
 
 json json_ya_da_null(const std::optional<std::string>& metin) {
   return json_metni_coz(metin).value_or(json());
@@ -54,10 +48,11 @@ SenkSonuc<Parti> parti_oku(vt::Baglanti& b) {
                             [&](const GidenIslem& g) { return komut_mu(g) != komut; });
     p.satirlar.erase(son, p.satirlar.end());
   }
-  const int64_t sayi = b.tek_tamsayi(BEKLEYEN_SAYISI).value_or(0);
+  const int64_t sayi = VT_TRY(bekleyen_sayisi(b));
   p.bekleyen = std::max<int64_t>(0, sayi - static_cast<int64_t>(p.satirlar.size()));
-  p.base = ayar_oku(b, "base").value_or("");
-  p.anahtar = ayar_oku(b, "anahtar").value_or("");
+  const Kimlik kimlik = VT_TRY(kimlik_oku(b));
+  p.base = kimlik.base;
+  p.anahtar = kimlik.anahtar;
   return p;
 }
 
@@ -73,79 +68,59 @@ json istek_govdesi(const Parti& p) {
   return {{komut ? "komutlar" : "islemler", std::move(liste)}, {"bekleyen", p.bekleyen}};
 }
 
-// The outbox row a result names.
-struct Islem {
-  std::string tablo, tur, uuid;
-  std::string ozet;  // `ozet`, or `tablo` when NULL
-};
-
-Sonuc<std::optional<Islem>> islem_oku(vt::Baglanti& b, const std::string& id) {
-  vt::Deyim d = TRY(b.hazirla(ISLEM_OKU));
-  TRY(d.bagla(1, id));
-  if (!TRY(d.adim())) return std::optional<Islem>();
-  Islem i;
-  i.tablo = TRY(d.metin(0)).value_or("");
-  i.tur = TRY(d.metin(1)).value_or("");
-  i.uuid = TRY(d.metin(2)).value_or("");
-  i.ozet = TRY(d.metin(3)).value_or(i.tablo);
-  return std::optional<Islem>(std::move(i));
+// The outbox row a result names, `ozet` defaulting to `tablo`.
+Sonuc<std::optional<GidenIslem>> islem_oku(vt::Baglanti& b, const std::string& id) {
+  std::optional<GidenIslem> i = TRY(giden_islemi_oku(b, id));
+  if (i && !i->ozet) i->ozet = i->tablo;
+  return i;
 }
 
-Sonuc<void> cakisma_ekle(vt::Baglanti& b, const Islem& i, const std::string& zaman, const json& c) {
+// A conflict of the server's answer as it is recorded.
+Cakisma cakisma_oku(const GidenIslem& i, const std::string& zaman, const json& c) {
   const json e = c.is_object() ? c : json::object();
-  vt::Deyim d = TRY(b.hazirla(CAKISMA_EKLE));
-  TRY(d.bagla(1, zaman));
-  TRY(d.bagla(2, i.tablo));
-  TRY(d.bagla(3, i.uuid));
-  TRY(d.bagla(4, metin_alani(e, "alan").value_or("")));
-  TRY(d.bagla(5, deger_metni(e, "cihaz")));
-  TRY(d.bagla(6, deger_metni(e, "sunucu")));
-  TRY(d.bagla(7, metin_alani(e, "kazanan").value_or("cihaz")));
-  TRY(d.bagla(8, i.ozet));
-  return d.calistir();
+  return Cakisma{zaman,
+                 i.tablo,
+                 i.uuid,
+                 metin_alani(e, "alan").value_or(""),
+                 deger_metni(e, "cihaz"),
+                 deger_metni(e, "sunucu"),
+                 metin_alani(e, "kazanan").value_or("cihaz"),
+                 *i.ozet};
 }
 
 std::string ret_metni(const json& sonuc) {
   return metin_alani(sonuc, "hata").value_or(SUNUCU_KABUL_ETMEDI);
 }
 
-Sonuc<void> kayit_sonucu_yaz(vt::Baglanti& b, const std::string& id, const Islem& i, const json& sonuc,
+Sonuc<void> kayit_sonucu_yaz(vt::Baglanti& b, const std::string& id, const GidenIslem& i, const json& sonuc,
                              const std::string& zaman) {
   const std::string durum = metin_alani(sonuc, "durum").value_or(GIDEN_REDDEDILDI);
   if (durum != "uygulandi" && durum != "cakisma") {
     const std::string metin = ret_metni(sonuc);
     TRY(reddedildi_yaz(b, id, metin, zaman, std::nullopt));
     TRY(kayit_yenile(b, i.tablo, i.uuid));
-    gunluk_yaz(b, GUNLUK_REDDEDILDI, i.ozet + " · " + metin);
+    gunluk_yaz(b, GUNLUK_REDDEDILDI, *i.ozet + " · " + metin);
     return {};
   }
   TRY(gonderildi_yaz(b, id, zaman, std::nullopt));
-  if (auto sid = tamsayi_alani(sonuc, "sunucu_id"); sid && i.tur == ISLEM_EKLE) {
-    auto yaz = [&]() -> Sonuc<void> {
-      vt::Deyim d = TRY(b.hazirla(SUNUCU_ID_YAZ));
-      TRY(d.bagla(1, i.tablo));
-      TRY(d.bagla(2, i.uuid));
-      TRY(d.bagla(3, *sid));
-      return d.calistir();
-    };
-    (void)yaz();
-  }
-  gunluk_yaz(b, GUNLUK_GONDERILDI, i.ozet);
+  if (auto sid = tamsayi_alani(sonuc, "sunucu_id"); sid && i.tur == ISLEM_EKLE)
+    TRY(sunucu_id_yaz(b, i.tablo, i.uuid, *sid));
+  gunluk_yaz(b, GUNLUK_GONDERILDI, *i.ozet);
   if (durum == "cakisma") {
     auto liste = sonuc.find("cakismalar");
     if (liste != sonuc.end() && liste->is_array())
-      for (const json& c : *liste) TRY(cakisma_ekle(b, i, zaman, c));
-    gunluk_yaz(b, GUNLUK_CAKISMA, i.ozet + CAKISMA_EKI);
+      for (const json& c : *liste) TRY(cakisma_ekle(b, cakisma_oku(i, zaman, c)));
+    gunluk_yaz(b, GUNLUK_CAKISMA, *i.ozet + CAKISMA_EKI);
   }
   return {};
 }
 
-Sonuc<void> komut_sonucu_yaz(vt::Baglanti& b, const std::string& id, const Islem& i, const json& sonuc,
+Sonuc<void> komut_sonucu_yaz(vt::Baglanti& b, const std::string& id, const GidenIslem& i, const json& sonuc,
                              const std::string& zaman) {
   if (metin_alani(sonuc, "durum") != std::optional<std::string>("uygulandi")) {
     const std::string metin = ret_metni(sonuc);
     TRY(reddedildi_yaz(b, id, metin, zaman, json_yaz(sonuc)));
-    gunluk_yaz(b, GUNLUK_REDDEDILDI, i.ozet + " · " + metin);
+    gunluk_yaz(b, GUNLUK_REDDEDILDI, *i.ozet + " · " + metin);
     return {};
   }
   TRY(gonderildi_yaz(b, id, zaman, json_yaz(sonuc)));
@@ -158,7 +133,7 @@ Sonuc<void> komut_sonucu_yaz(vt::Baglanti& b, const std::string& id, const Islem
       numaralar += *no;
     }
   }
-  gunluk_yaz(b, GUNLUK_GONDERILDI, numaralar.empty() ? i.ozet : i.ozet + " · makbuz " + numaralar);
+  gunluk_yaz(b, GUNLUK_GONDERILDI, numaralar.empty() ? *i.ozet : *i.ozet + " · makbuz " + numaralar);
   return {};
 }
 
@@ -168,7 +143,7 @@ Sonuc<void> sonuclari_yaz(vt::Baglanti& b, const json& sonuclar, std::set<std::s
   vt::Islem islem = TRY(vt::Islem::baslat(b));
   for (const json& sonuc : sonuclar) {
     const std::string id = metin_alani(sonuc, "id").value_or("");
-    std::optional<Islem> i = TRY(islem_oku(b, id));
+    std::optional<GidenIslem> i = TRY(islem_oku(b, id));
     if (!i) continue;
     const std::string zaman = yerel_simdi();
     if (i->tur == ISLEM_KOMUT) {

@@ -5,6 +5,7 @@
 
 #include "lib/ayar.h"
 #include "lib/gunluk.h"
+#include "lib/kayit.h"
 #include "lib/olay.h"
 #include "senk/baglam.h"
 #include "senk/cekme.h"
@@ -47,8 +48,8 @@ SenkSonuc<int64_t> indir(platform::Kabuk& kabuk, Uygulama& u) {
   // replaced meanwhile is not marked as downloaded.
   VtTutucu t = SENK_TRY(senk_vt_al(s));
   vt::Baglanti& b = **t;
+  const int64_t kayit = VT_TRY(kayit_sayisi(b));
   VT_TRY(ayar_yaz(b, "ilk_tamam", yerel_simdi()));
-  const int64_t kayit = b.tek_tamsayi("SELECT count(*) FROM kayit").value_or(0);
   gunluk_yaz(b, GUNLUK_ALINDI, ILK_ESITLEME_ONEKI + std::to_string(kayit) + " kayıt");
   return kayit;
 }

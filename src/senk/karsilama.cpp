@@ -27,8 +27,9 @@ KarsilamaAyarlari ayarlari_oku(Uygulama& u) {
   auto tutucu = vt_al(u);
   if (!tutucu) return a;  // as if no marina server were known
   vt::Baglanti& b = ***tutucu;
-  a.base = ayar_oku(b, "base");
-  const json marina = ayar_json(b, "marina");
+  // Shown only: a setting that cannot be read counts as unknown here too.
+  a.base = ayar_oku(b, "base").value_or(std::nullopt);
+  const json marina = ayar_json(b, "marina").value_or(json());
   if (marina.is_object()) {
     auto kod = marina.find("kod");
     if (kod != marina.end() && kod->is_string() && marina_kodu_gecerli(kod->get<std::string>()))

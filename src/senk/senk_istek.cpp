@@ -16,6 +16,11 @@ constexpr const char* KIMLIKSIZ = "Unauthenticated.";
 
 std::string sunucu_hatasi(long durum) { return "Sunucu hatası (" + std::to_string(durum) + ")."; }
 
+// A header value that would end the header line early, or hold a NUL.
+bool baslik_bozuk(std::string_view deger) {
+  return deger.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
 }  // namespace
 
 HttpIstek& json_kabul_et(HttpIstek& istek) {
@@ -25,7 +30,7 @@ HttpIstek& json_kabul_et(HttpIstek& istek) {
 
 SenkSonucu senk_istek(const HttpIstemci& istemci, std::string_view base, std::string_view anahtar,
                       std::string_view yontem, std::string_view yol, const std::optional<json>& govde) {
-  if (baslik_degeri_bozuk(anahtar)) return senk_hatasi(SenkHatasi::baglanti_yok());
+  if (baslik_bozuk(anahtar)) return senk_hatasi(SenkHatasi::baglanti_yok());
 
   HttpIstek istek;
   istek.yontem = yontem == "GET" ? "GET" : "POST";
@@ -81,11 +86,18 @@ std::string senk_hata_metni(const SenkHatasi& h) {
   return h.metin;
 }
 
+Sonuc<Kimlik> kimlik_oku(vt::Baglanti& b) {
+  Kimlik k;
+  k.base = TRY(ayar_oku(b, "base")).value_or("");
+  k.anahtar = TRY(ayar_oku(b, "anahtar")).value_or("");
+  if (k.base.empty() || k.anahtar.empty()) return hata(ETKIN_DEGIL);
+  return k;
+}
+
 Sonuc<Kimlik> kimlik_al(Uygulama& u) {
   if (!u.acik.load()) return hata(OTURUM_KILITLI);
   VtTutucu tutucu = TRY(vt_al(u));
-  vt::Baglanti& b = **tutucu;
-  return Kimlik{ayar_oku(b, "base").value_or(""), ayar_oku(b, "anahtar").value_or("")};
+  return kimlik_oku(**tutucu);
 }
 
 std::optional<int64_t> tamsayi_al(const json& deger) {

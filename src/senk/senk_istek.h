@@ -13,7 +13,7 @@
 //
 // Thread-safety: senk_istek holds no lock and may run on any thread; the one
 // HTTP client is shared. kimlik_al holds Uygulama::vt only while it reads
-// two settings. No lock of the store is ever held across a request.
+// two settings; kimlik_oku runs under the caller's hold. No lock of the store is ever held across a request.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/http_istemci.h"
+#include "lib/vt.h"
 #include "temel/sonuc.h"
 
 namespace dokvara {
@@ -99,13 +100,22 @@ std::string sunucu_hata_metni(const nlohmann::json& govde, long durum);
 // The user's text of a failure: the two fixed texts, or Red's own.
 std::string senk_hata_metni(const SenkHatasi& h);
 
-// The server address and device token, for commands that build their own
-// requests: "Oturum kilitli." while locked, then the database guards; a
-// missing setting gives the empty text.
+// The server address and device token of this computer's enrolment.
 struct Kimlik {
   std::string base;
   std::string anahtar;
 };
+
+// The one reading of the credentials, under the caller's hold of
+// Uygulama::vt. A read that fails is the database's text; a missing or empty
+// address or token is ETKIN_DEGIL. Never a Kimlik with an empty token: a
+// request without one would be answered 401, which the sync cycle takes for
+// this computer's withdrawal and answers by wiping the local data.
+// Requires: `b` used under its lock (Uygulama::vt held).
+[[nodiscard]] Sonuc<Kimlik> kimlik_oku(vt::Baglanti& b);
+
+// kimlik_oku for commands that build their own requests: "Oturum kilitli."
+// while locked, then the database guards.
 [[nodiscard]] Sonuc<Kimlik> kimlik_al(Uygulama& u);
 
 // An integer as the server sends it: a JSON number that fits a signed 64-bit

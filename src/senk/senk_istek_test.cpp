@@ -182,11 +182,6 @@ TEST_F(SenkIstekTest, KimlikAlChecksTheLockFirstThenTheDatabase) {
   EXPECT_EQ(k->base, o_.marina->adres());
   EXPECT_EQ(k->anahtar, o_.cihaz.anahtar);
 
-  o_.vt.sql("DELETE FROM ayar WHERE k = 'anahtar'");
-  k = kimlik_al(o_.vt.u);
-  ASSERT_TRUE(k.has_value());
-  EXPECT_EQ(k->anahtar, "");
-
   // Locked answers first, also with no database at all.
   o_.vt.u.acik.store(false);
   if (auto t = o_.vt.u.vt.al()) (**t).reset();
@@ -195,6 +190,35 @@ TEST_F(SenkIstekTest, KimlikAlChecksTheLockFirstThenTheDatabase) {
   EXPECT_EQ(kimlik_al(o_.vt.u).error(), ETKIN_DEGIL);
   o_.vt.u.vt.test_icin_kir();
   EXPECT_EQ(kimlik_al(o_.vt.u).error(), KILIT_BOZUK);
+}
+
+// Never an empty token or address: a request without a token is answered
+// 401, which the sync cycle would take for this computer's withdrawal. A read
+// that fails is the database's text, not "not enrolled".
+TEST_F(SenkIstekTest, KimlikAlRefusesMissingEmptyOrUnreadableCredentials) {
+  struct Durum {
+    const char* ne;
+    const char* sql;
+    std::string hata;
+  };
+  const Durum durumlar[] = {
+      {"no token", "DELETE FROM ayar WHERE k = 'anahtar'", ETKIN_DEGIL},
+      {"empty token", "UPDATE ayar SET v = '' WHERE k = 'anahtar'", ETKIN_DEGIL},
+      {"NULL token", "UPDATE ayar SET v = NULL WHERE k = 'anahtar'", ETKIN_DEGIL},
+      {"no address", "DELETE FROM ayar WHERE k = 'base'", ETKIN_DEGIL},
+      {"empty address", "UPDATE ayar SET v = '' WHERE k = 'base'", ETKIN_DEGIL},
+      {"unreadable token", deneme::ANAHTAR_OKUNAMAZ, "integer overflow"},
+      {"unreadable settings", "ALTER TABLE ayar RENAME TO ayar_okunamaz", "no such table: ayar"},
+  };
+  for (const Durum& d : durumlar) {
+    // Each case in a transaction of its own, rolled back afterwards.
+    o_.vt.sql(std::string("BEGIN; ") + d.sql);
+    auto k = kimlik_al(o_.vt.u);
+    o_.vt.sql("ROLLBACK");
+    ASSERT_FALSE(k.has_value()) << d.ne;
+    EXPECT_EQ(k.error(), d.hata) << d.ne;
+  }
+  EXPECT_TRUE(kimlik_al(o_.vt.u).has_value());
 }
 
 TEST(TamsayiAl, AcceptsOnlyIntegersThatFitSigned64Bits) {

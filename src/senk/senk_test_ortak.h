@@ -17,6 +17,7 @@
 #include "lib/http_istemci.h"
 #include "lib/kayit_test_ortak.h"
 #include "lib/saat.h"
+#include "lib/saat_test_ortak.h"
 #include "platform/sahte/sahte_kabuk.h"
 #include "senk/baglam.h"
 #include "test/sahte_sunucu/sahte_marina.h"
@@ -56,7 +57,7 @@ class SenkOrtami {
     });
   }
   std::optional<std::string> ayar_oku(const std::string& anahtar) {
-    return vt.ile([&](vt::Baglanti& b) { return dokvara::ayar_oku(b, anahtar); });
+    return vt.ile([&](vt::Baglanti& b) { return dokvara::ayar_oku(b, anahtar).value(); });
   }
 
   SenkBaglami baglam() { return SenkBaglami{kabuk, vt.u, vt.u.veri_kusagi.load()}; }
@@ -99,15 +100,15 @@ class SenkOrtami {
   platform::SahteKabuk kabuk;
 };
 
-// A process clock fixed at one instant (the settings refresh's age, the
-// journal's stamps).
-class SabitSaat final : public Saat {
- public:
-  explicit SabitSaat(Zaman z) : z_(z) {}
-  Zaman simdi() const override { return z_; }
+// Puts a view in place of the settings table whose `anahtar` (the device
+// token) cannot be read: the read fails with "integer overflow" while every
+// other key reads as before. AYAR_GERI undoes it.
+inline constexpr const char* ANAHTAR_OKUNAMAZ =
+    "ALTER TABLE ayar RENAME TO ayar_asil; "
+    "CREATE VIEW ayar AS SELECT k, CASE WHEN k = 'anahtar' THEN abs(-9223372036854775808) ELSE v END AS v "
+    "FROM ayar_asil;";
+inline constexpr const char* AYAR_GERI = "DROP VIEW ayar; ALTER TABLE ayar_asil RENAME TO ayar;";
 
- private:
-  Zaman z_;
-};
+using ::dokvara::deneme::SabitSaat;
 
 }  // namespace dokvara::senk::deneme

@@ -31,20 +31,20 @@ std::string marina_birlestir(const std::optional<std::string>& kayitli, const js
 }  // namespace
 
 SenkSonuc<void> ayarlari_al(SenkBaglami& s) {
-  std::string base, anahtar;
+  Kimlik kimlik;
   {
     VtTutucu tutucu = SENK_TRY(senk_vt_al(s));
-    base = ayar_oku(**tutucu, "base").value_or("");
-    anahtar = ayar_oku(**tutucu, "anahtar").value_or("");
+    kimlik = VT_TRY(kimlik_oku(**tutucu));
   }
-  const json yanit = SENK_TRY(senk_istek(*s.u.istemci, base, anahtar, "GET", "/api/sync/ayarlar"));
+  const json yanit =
+      SENK_TRY(senk_istek(*s.u.istemci, kimlik.base, kimlik.anahtar, "GET", "/api/sync/ayarlar"));
 
   VtTutucu tutucu = SENK_TRY(senk_vt_al(s));
   vt::Baglanti& b = **tutucu;
   auto silebilir = yanit.is_object() ? yanit.find("silebilir") : yanit.end();
   const bool sil = silebilir != yanit.end() && silebilir->is_boolean() && silebilir->get<bool>();
 
-  VT_TRY(ayar_yaz(b, "marina", marina_birlestir(ayar_oku(b, "marina"), yanit)));
+  VT_TRY(ayar_yaz(b, "marina", marina_birlestir(VT_TRY(ayar_oku(b, "marina")), yanit)));
   VT_TRY(ayar_yaz(b, "ayarlar", json_alani(yanit, "ayarlar")));
   VT_TRY(ayar_yaz(b, "moduller_kapali", json_alani(yanit, "moduller_kapali")));
   VT_TRY(ayar_yaz(b, "silebilir", sil ? "1" : "0"));

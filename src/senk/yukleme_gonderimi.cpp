@@ -51,8 +51,9 @@ SenkSonuc<std::optional<Gonderi>> gonderiyi_hazirla(SenkBaglami& s, const Yuklem
   if (!gonderilebilir(b, k, alanlar)) return std::optional<Gonderi>();
   auto veri = VT_TRY(yukleme_verisi(b, k.id));
   if (!veri) return std::optional<Gonderi>();  // removed from the queue meanwhile
-  return std::optional<Gonderi>(Gonderi{std::move(*veri), ayar_oku(b, "base").value_or(""),
-                                        ayar_oku(b, "anahtar").value_or("")});
+  std::string base = VT_TRY(ayar_oku(b, "base")).value_or("");
+  std::string anahtar = VT_TRY(ayar_oku(b, "anahtar")).value_or("");
+  return std::optional<Gonderi>(Gonderi{std::move(*veri), std::move(base), std::move(anahtar)});
 }
 
 SenkSonuc<void> kabul_edildi(SenkBaglami& s, const YuklemeKaydi& k, const json& cevap, const std::vector<uint8_t>& veri,
@@ -93,10 +94,10 @@ SenkSonuc<void> gonder(SenkBaglami& s, const YuklemeKaydi& k, std::set<std::stri
   istek.basliklar.emplace_back("Authorization", "Bearer " + g->anahtar);
   json_kabul_et(istek);
   istek.basliklar.emplace_back("Expect", "");  // no wait for "100 Continue"
-  istek.parcalar = yukleme_parcalari(k, alanlar, std::string(g->veri.begin(), g->veri.end()));
+  const CokParcaliGovde form = VT_TRY(yukleme_formu(k, alanlar, std::string(g->veri.begin(), g->veri.end())));
+  istek.cok_parcali = &form;
   istek.toplam_sure = YUKLEME_SURESI;
   istek.yarim_govde_yanittir = true;
-  if (auto h = parca_hatasi(istek)) return senk_hatasi(SenkHatasi::red(*h));
   if (baslik_degeri_bozuk(g->anahtar)) return senk_hatasi(SenkHatasi::baglanti_yok());
 
   auto yanit = s.u.istemci->gonder(istek);
@@ -112,21 +113,24 @@ SenkSonuc<void> gonder(SenkBaglami& s, const YuklemeKaydi& k, std::set<std::stri
 
 }  // namespace
 
-std::vector<HttpParca> yukleme_parcalari(const YuklemeKaydi& k, const json& alanlar, std::string veri) {
-  std::vector<HttpParca> parcalar;
+Sonuc<CokParcaliGovde> yukleme_formu(const YuklemeKaydi& k, const json& alanlar, std::string veri) {
+  std::string dosya_adi = k.ad;
+  for (char& c : dosya_adi)
+    if (c == '\r' || c == '\n' || c == '\0') c = '_';
+  CokParcaliGovde form;
   if (!evrak_mi(k)) {
-    parcalar.push_back({.ad = "islem", .icerik = k.id});
-    parcalar.push_back({.ad = "foto", .icerik = std::move(veri), .dosya_adi = k.ad, .icerik_turu = k.mime});
-    return parcalar;
+    TRY(metin_bolumu_ekle(form, "islem", k.id));
+    TRY(dosya_bolumu_ekle(form, "foto", dosya_adi, k.mime, std::move(veri)));
+    return form;
   }
-  parcalar.push_back({.ad = "uuid", .icerik = k.hedef});
+  TRY(metin_bolumu_ekle(form, "uuid", k.hedef));
   for (const char* alan : EVRAK_ALANLARI)
-    if (auto deger = metin_al(alanlar, alan)) parcalar.push_back({.ad = alan, .icerik = *deger});
+    if (auto deger = metin_al(alanlar, alan)) TRY(metin_bolumu_ekle(form, alan, *deger));
   auto gorunur = alanlar.find("uyeye_gorunur");
   const bool acik = gorunur != alanlar.end() && gorunur->is_boolean() && gorunur->get<bool>();
-  parcalar.push_back({.ad = "uyeye_gorunur", .icerik = acik ? "1" : "0"});
-  parcalar.push_back({.ad = "dosya", .icerik = std::move(veri), .dosya_adi = k.ad, .icerik_turu = k.mime});
-  return parcalar;
+  TRY(metin_bolumu_ekle(form, "uyeye_gorunur", acik ? "1" : "0"));
+  TRY(dosya_bolumu_ekle(form, "dosya", dosya_adi, k.mime, std::move(veri)));
+  return form;
 }
 
 std::string yukleme_red_metni(const json& govde, long durum) {

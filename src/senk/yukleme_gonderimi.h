@@ -31,6 +31,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lib/http_cok_parcali.h"
 #include "lib/http_istemci.h"
 #include "lib/yukleme_kuyrugu.h"
 #include "senk/baglam.h"
@@ -45,8 +46,12 @@ inline constexpr std::chrono::seconds YUKLEME_SURESI{300};
 // Sends the waiting uploads; the tables they touched join `degisen`.
 [[nodiscard]] SenkSonuc<void> yuklemeleri_gonder(SenkBaglami& s, std::set<std::string>& degisen);
 
-// The parts of one upload's request, in the order the server reads them.
-std::vector<HttpParca> yukleme_parcalari(const YuklemeKaydi& k, const nlohmann::json& alanlar, std::string veri);
+// The form of one upload's request, parts in the order the server reads
+// them. A CR, LF or NUL in the file name is sent as "_", so that such a name
+// cannot keep its upload, and the sync cycle with it, from ever going. Fails
+// only on a content type the form refuses.
+[[nodiscard]] Sonuc<CokParcaliGovde> yukleme_formu(const YuklemeKaydi& k, const nlohmann::json& alanlar,
+                                                   std::string veri);
 
 // The text of a refusal: the first string heading a non-empty list among
 // the members of `errors` (in key order), else a string `hata`, else

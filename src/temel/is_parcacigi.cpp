@@ -17,8 +17,11 @@ std::string yakalanan_hata_metni() {
   }
 }
 
-Sonuc<void> is_parcacigi_baslat(std::function<void()> is, IplikHataBildirimi bildir) {
-  auto calistir = [is = std::move(is), bildir = std::move(bildir)] {
+namespace {
+
+// `is`, with an escaping exception turned into a text for `bildir`.
+std::function<void()> korumali(std::function<void()> is, IplikHataBildirimi bildir) {
+  return [is = std::move(is), bildir = std::move(bildir)] {
     try {
       is();
     } catch (...) {
@@ -32,12 +35,23 @@ Sonuc<void> is_parcacigi_baslat(std::function<void()> is, IplikHataBildirimi bil
       }
     }
   };
+}
+
+}  // namespace
+
+Sonuc<void> is_parcacigi_baslat(std::function<void()> is, IplikHataBildirimi bildir) {
+  auto s = beklenen_is_parcacigi_baslat(std::move(is), std::move(bildir));
+  if (!s) return hata(s.error());
+  s->detach();
+  return {};
+}
+
+Sonuc<std::thread> beklenen_is_parcacigi_baslat(std::function<void()> is, IplikHataBildirimi bildir) {
   try {
-    std::thread(std::move(calistir)).detach();
+    return std::thread(korumali(std::move(is), std::move(bildir)));
   } catch (...) {
     return hata(yakalanan_hata_metni());
   }
-  return {};
 }
 
 }  // namespace dokvara

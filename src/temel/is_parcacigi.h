@@ -31,6 +31,11 @@ std::string yakalanan_hata_metni();
 // dropped). Fails, without running `is`, when no thread can be made.
 [[nodiscard]] Sonuc<void> is_parcacigi_baslat(std::function<void()> is, IplikHataBildirimi bildir);
 
+// The same, on a thread the caller joins (a listener that its owner stops
+// and waits for before it releases what the thread uses).
+[[nodiscard]] Sonuc<std::thread> beklenen_is_parcacigi_baslat(std::function<void()> is,
+                                                              IplikHataBildirimi bildir);
+
 // Runs `is` on a new thread whose result the caller waits for: the future
 // holds its value, or the text of an exception that escaped it as an error.
 // Fails when no thread can be made.

@@ -41,6 +41,16 @@ TEST(IsParcacigi, AThrowingReporterDoesNotEndTheProcess) {
   std::this_thread::sleep_for(50ms);  // the reporter's own throw is swallowed
 }
 
+TEST(IsParcacigi, AJoinedThreadReportsItsExceptionBeforeItIsJoined) {
+  std::string bildirilen;  // written by the thread, read after the join
+  auto is = beklenen_is_parcacigi_baslat([] { throw std::runtime_error("soket kapandı"); },
+                                         [&](const std::string& m) { bildirilen = m; });
+  ASSERT_TRUE(is) << is.error();
+  ASSERT_TRUE(is->joinable());
+  is->join();
+  EXPECT_EQ(bildirilen, "soket kapandı");
+}
+
 TEST(IsParcacigi, AResultOrTheEscapedExceptionReachesTheWaiter) {
   auto iyi = sonuclu_is_baslat([] { return 7; });
   ASSERT_TRUE(iyi);

@@ -8,7 +8,7 @@ import {
   duyuruTuru,
   gizliDuyurulariOku,
   gizliDuyurulariYaz,
-  karsilamaIzle,
+  useKarsilama,
 } from "./karsilama.js";
 
 const BANTTAKI_DUYURU = 2;
@@ -22,7 +22,7 @@ const BANT_RENKLERI = {
 };
 
 export function DuyuruBandi() {
-  const { duyurular } = karsilamaIzle();
+  const { duyurular } = useKarsilama();
   const [gizli, setGizli] = useState(gizliDuyurulariOku);
 
   const gorunen = (Array.isArray(duyurular) ? duyurular : [])

@@ -3,7 +3,7 @@
 // computer is registered. A successful `etkinlestir` changes the status, and
 // the root switch moves on to the first download.
 import { useEffect, useRef, useState } from "react";
-import { arayuz, arkaUc, hataMetni, Simge } from "../frame/index.js";
+import { arkaUc, hataMetni, Simge, useDurum } from "../frame/index.js";
 import { disMetin } from "./karsilama.js";
 import { KarsilamaYani } from "./KarsilamaPaneli.jsx";
 import { AdimGostergesi, IkiSutunDuzen, KurulumCercevesi } from "./ortak.jsx";
@@ -24,7 +24,7 @@ export function kodTemizle(deger) {
 const ilk40 = (metin) => Array.from(String(metin ?? "")).slice(0, CIHAZ_ADI_EN_COK).join("");
 
 export function EtkinlestirmeEkrani() {
-  const { durum, durumYenile } = arayuz();
+  const { durum, durumYenile } = useDurum();
   const [kod, setKod] = useState("");
   const [ipucu, setIpucu] = useState(null); // {metin, hata}
   const [kullanici, setKullanici] = useState("");

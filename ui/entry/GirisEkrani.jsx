@@ -2,14 +2,14 @@
 // (`yerel_giris`, no internet needed). "Oturumu değiştir" removes this
 // computer's connection after a warning, which returns to activation.
 import { useEffect, useRef, useState } from "react";
-import { arayuz, arkaUc, hataMetni, marinaAdi, onceMetni, sayiMetni, Simge } from "../frame/index.js";
+import { arkaUc, hataMetni, marinaAdi, onceMetni, sayiMetni, Simge, useDurum } from "../frame/index.js";
 import { KarsilamaYani } from "./KarsilamaPaneli.jsx";
 import { IkiSutunDuzen, KurulumCercevesi, selamla } from "./ortak.jsx";
 
 const metinMi = (v) => typeof v === "string" && v !== "";
 
 export function GirisEkrani() {
-  const { durum, durumYenile } = arayuz();
+  const { durum, durumYenile } = useDurum();
   const k = durum?.kullanici;
   const kayitliAd = metinMi(k?.giris) ? k.giris : metinMi(k?.kullanici_adi) ? k.kullanici_adi : "";
   const [kullanici, setKullanici] = useState(kayitliAd);

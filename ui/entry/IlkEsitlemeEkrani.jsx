@@ -15,7 +15,7 @@
 // made, and what was downloaded is downloaded again after the next
 // activation.
 import { useEffect, useRef, useState } from "react";
-import { arayuz, arkaUc, hataMetni, olayDinle, sayi, sayiMetni, Simge } from "../frame/index.js";
+import { arkaUc, hataMetni, olayDinle, sayi, sayiMetni, Simge, useDurum } from "../frame/index.js";
 import { grupDurumlari, ilerlemeYuzdesi, ilkIlerleme, kalanSaniye } from "./ilkEsitleme.js";
 import { AdimGostergesi, KurulumCercevesi, selamla } from "./ortak.jsx";
 
@@ -25,7 +25,7 @@ export const GERI_DON_ACIKLAMA =
   "Bu bilgisayarın bağlantısı kaldırılır ve marina kodu ekranına dönülür; indirilen veriler silinir.";
 
 export function IlkEsitlemeEkrani({ bitti }) {
-  const { durum, durumYenile } = arayuz();
+  const { durum, durumYenile } = useDurum();
   const [ilerleme, setIlerleme] = useState(ilkIlerleme);
   const [hata, setHata] = useState(null);
   const [kayit, setKayit] = useState(null);

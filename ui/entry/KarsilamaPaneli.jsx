@@ -1,7 +1,7 @@
 // The welcome side panel of the entry screens: the clock and greeting, the
 // weather and sea at the marina, exchange rates and the maker's
 // announcements, then three lines about the program. The data comes from
-// `karsilamaIzle`; a card without any data says that it appears once the
+// `useKarsilama`; a card without any data says that it appears once the
 // internet is there.
 import { useEffect, useState } from "react";
 import { saatMetni, selamlama, Simge, uzunTarih } from "../frame/index.js";
@@ -11,7 +11,7 @@ import {
   duyuruTurleri,
   gunAyMetni,
   havaTuru,
-  karsilamaIzle,
+  useKarsilama,
   kisaGunAdi,
   ondalikMetni,
   serbestSayi,
@@ -316,7 +316,7 @@ const OZELLIKLER = [
 ];
 
 export function KarsilamaPaneli() {
-  const k = karsilamaIzle();
+  const k = useKarsilama();
   return (
     <div className="karsilama">
       <img className="karsilama-logo" src={logoBandi} alt="Dokvara" draggable={false} />

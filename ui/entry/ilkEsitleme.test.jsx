@@ -1,6 +1,5 @@
 import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { KokYonlendirici } from "../frame/KokYonlendirici.jsx";
 import { bekle, depoIleKur, durumOlustur } from "../frame/testAraclari.jsx";
 import { grupDurumlari, ilerlemeYuzdesi, ilkEsitlemeGruplari, kalanSaniye } from "./ilkEsitleme.js";
 import { IlkEsitlemeEkrani } from "./IlkEsitlemeEkrani.jsx";
@@ -13,7 +12,6 @@ afterEach(() => {
 });
 
 const INDIRILIYOR = durumOlustur({ ilk_tamam: false });
-const KALDIRILMIS = "Bu bilgisayarın bağlantısı web panelinden kaldırılmış.";
 
 describe("the progress arithmetic", () => {
   it.each([
@@ -125,50 +123,5 @@ describe("the first-download screen", () => {
     e.kopru.cevapla("ilk_esitleme", { kayit: 0 });
     await bekle();
     expect(e.yazi(".ilk-bant span")).toBe("0 kayıt bu bilgisayara indirildi. Program kullanıma hazır.");
-  });
-});
-
-describe("the way back from a download that cannot succeed", () => {
-  // The root switch decides the screen from the status; the removal makes the
-  // backend not enrolled, so the status itself brings activation back.
-  async function kok() {
-    let durum = INDIRILIYOR;
-    const kur = await depoIleKur(<KokYonlendirici />, {
-      isleyiciler: { durum: () => durum, ilk_esitleme: () => Promise.reject(KALDIRILMIS), karsilama: () => new Promise(() => {}) },
-    });
-    await bekle();
-    const kaldirildi = () => {
-      durum = { ...INDIRILIYOR, etkin: false, acik: false };
-    };
-    return { ...kur, kaldirildi };
-  }
-  const geri = () => screen.getByRole("button", { name: /Marina kodu ekranına dön|Kaldırılıyor…/ });
-
-  it("removes this computer's connection and shows activation", async () => {
-    const e = await kok();
-    expect(screen.getByRole("alert").firstChild.textContent).toBe(KALDIRILMIS);
-    fireEvent.click(geri());
-    await bekle();
-    expect(e.kopru.acikCagriSayisi("cihazi_kaldir")).toBe(1);
-    expect(geri().textContent).toBe("Kaldırılıyor…");
-    expect(geri().disabled).toBe(true);
-    expect(screen.getByRole("button", { name: "Tekrar dene" }).disabled).toBe(true);
-
-    e.kaldirildi();
-    e.kopru.cevapla("cihazi_kaldir", { ok: true });
-    await bekle();
-    expect(screen.getByText("Programı etkinleştirin")).toBeTruthy();
-    expect(e.kopru.adlar().filter((a) => a === "ilk_esitleme")).toHaveLength(1);
-  });
-
-  it("a failed removal shows its text and leaves both ways open", async () => {
-    const e = await kok();
-    e.kopru.isle("cihazi_kaldir", () => Promise.reject("Veritabanı kilidi bozuldu."));
-    fireEvent.click(geri());
-    await bekle();
-    expect(screen.getByRole("alert").firstChild.textContent).toBe("Veritabanı kilidi bozuldu.");
-    expect(geri().disabled).toBe(false);
-    expect(screen.getByRole("button", { name: "Tekrar dene" }).disabled).toBe(false);
-    expect(screen.queryByText("Programı etkinleştirin")).toBeNull();
   });
 });

@@ -1,6 +1,6 @@
 // The welcome data of the entry screens and the dashboard banner: exchange
 // rates and the maker's announcements from the central service, the weather
-// and sea state from the marina's server. `karsilamaIzle` polls the backend's
+// and sea state from the marina's server. `useKarsilama` polls the backend's
 // `karsilama` and keeps the last good copy of every feed in local storage, so
 // that a computer without internet still shows what it saw last.
 //
@@ -76,7 +76,7 @@ export function karsilamaBirlestir(onceki, cevap, simdi) {
 // The welcome data, starting from the cache, fetched at mount and every 15
 // minutes; each mounted user polls on its own. `yukleniyor` is true until the
 // first call has returned or failed.
-export function karsilamaIzle() {
+export function useKarsilama() {
   const [veri, setVeri] = useState(karsilamaOnbellekOku);
   const [yukleniyor, setYukleniyor] = useState(true);
   const son = useRef(veri);

@@ -5,13 +5,13 @@
 // out of it.
 import { anaPencere } from "./arkaUc.js";
 import { marinaAdi } from "./bicim.js";
-import { arayuz, simgeResmi } from "./depo.jsx";
+import { simgeResmi, useDurum } from "./depo.jsx";
 import { SenkGostergesi } from "./durumBandi.jsx";
 
 const yoksay = () => {};
 
 export function BaslikCubugu({ altBaslik, senk = true }) {
-  const { durum } = arayuz();
+  const { durum } = useDurum();
   const alt = altBaslik || marinaAdi(durum);
   const pencere = anaPencere();
   return (

@@ -3,13 +3,13 @@
 // label/value rows and the segmented choice. Outside text (names, errors) is
 // always rendered as text.
 import { useEffect, useRef, useState } from "react";
-import { dosyaIzle } from "./dosya.js";
+import { useDosya } from "./dosya.js";
 import { Simge } from "./Simge.jsx";
 
 const ALTIN_KARE = "linear-gradient(180deg, var(--pir2), var(--pir))";
 
 export function KucukResim({ tur, uuid, yol, style, bos, onClick, title }) {
-  const { url, hata } = dosyaIzle(tur, uuid, yol);
+  const { url, hata } = useDosya(tur, uuid, yol);
   if (url) {
     return (
       <img

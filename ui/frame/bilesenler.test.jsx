@@ -10,7 +10,7 @@ import {
   mimeBul,
   tekneFotolari,
 } from "./dosya.js";
-import { komutGonder } from "./komutGonder.js";
+import { useKomutGonder } from "./komutGonder.js";
 import { PIN_GIRIN, SilDugmesi, SilmePinPenceresi, silAc } from "./silme.jsx";
 import { icerikYazdir } from "./yazdir.jsx";
 import { bekle, depoIleKur, durumOlustur } from "./testAraclari.jsx";
@@ -340,10 +340,10 @@ describe("components", () => {
   });
 });
 
-describe("komutGonder", () => {
+describe("useKomutGonder", () => {
   let gonder;
   function Gonderici() {
-    gonder = komutGonder();
+    gonder = useKomutGonder();
     return null;
   }
   const bildirimler = () => [...document.querySelectorAll(".bildirim > *")].map((b) => [b.className, b.textContent]);

@@ -1,7 +1,7 @@
-// The UI's one shared state, `ArayuzDeposu`, provided by `ArayuzSaglayici` at
-// the top of the tree and read by every page through `arayuz()`: the status
-// object, the 23 server tables the pages show, the toasts and the current
-// page.
+// The UI's shared state, provided by `ArayuzSaglayici` at the top of the
+// tree: the status object (`useDurum`), the 23 server tables the pages show
+// (`useTablolar`), the toasts (`useBildirim`) and the current page
+// (`useGezinti`).
 //
 // The program counts as open when the status says `etkin`, `acik` and
 // `ilk_tamam`:
@@ -61,20 +61,84 @@ const BILDIRIM_SURESI_MS = { hata: 7_000, diger: 3_500 };
 const EN_COK_BILDIRIM = 4;
 const BILDIRIM_SIMGESI = { hata: "uyari", ok: "tik", bilgi: "bulut" };
 
-export const ArayuzBaglami = createContext(null);
+// Four contexts, so that a component re-renders only for what it reads: the
+// status (changes with every poll), the tables (change with a load), the
+// toasts (a new toast re-renders only the stack) and the current page.
+export const DurumBaglami = createContext(null);
+export const TablolarBaglami = createContext(null);
+export const BildirimBaglami = createContext(null);
+export const GezintiBaglami = createContext(null);
 
-export function arayuz() {
-  return useContext(ArayuzBaglami);
-}
+// {durum, durumYenile}
+export const useDurum = () => useContext(DurumBaglami);
+// {veri, yuklendi, kaydet, gun}; `gun` is today's date as of the last status
+// read, so that readers of the tables re-render when the date changes.
+export const useTablolar = () => useContext(TablolarBaglami);
+// {bildir}
+export const useBildirim = () => useContext(BildirimBaglami);
+// {sayfa, secili, git}
+export const useGezinti = () => useContext(GezintiBaglami);
 
 export const acikMi = (durum) => !!(durum?.etkin && durum?.acik && durum?.ilk_tamam);
 
-export function ArayuzSaglayici({ children }) {
+// The toasts: at most four shown, the oldest dropped first; each goes by itself.
+export function BildirimSaglayici({ children }) {
+  const [bildirimler, setBildirimler] = useState([]);
+  const zamanlayicilar = useRef(new Set());
+
+  const bildir = useCallback((metin, tur = "ok", ikon) => {
+    const id = Date.now() + Math.random();
+    setBildirimler((liste) => [...liste.slice(-(EN_COK_BILDIRIM - 1)), { id, metin, tur, ikon }]);
+    const sure = tur === "hata" ? BILDIRIM_SURESI_MS.hata : BILDIRIM_SURESI_MS.diger;
+    const z = setTimeout(() => {
+      zamanlayicilar.current.delete(z);
+      setBildirimler((liste) => liste.filter((b) => b.id !== id));
+    }, sure);
+    zamanlayicilar.current.add(z);
+  }, []);
+
+  useEffect(() => {
+    const bekleyenler = zamanlayicilar.current;
+    return () => {
+      for (const z of bekleyenler) clearTimeout(z);
+      bekleyenler.clear();
+    };
+  }, []);
+
+  const deger = useMemo(() => ({ bildir }), [bildir]);
+  return (
+    <BildirimBaglami.Provider value={deger}>
+      {children}
+      <div className="bildirim">
+        {bildirimler.map((b) => (
+          <div key={b.id} className={b.tur} role={b.tur === "hata" ? "alert" : "status"}>
+            <Simge ad={b.ikon ?? BILDIRIM_SIMGESI[b.tur] ?? "tik"} />
+            <span>{b.metin}</span>
+          </div>
+        ))}
+      </div>
+    </BildirimBaglami.Provider>
+  );
+}
+
+// The current page and the record selected with it; there are no URL routes.
+export function GezintiSaglayici({ children }) {
+  const [gezinti, setGezinti] = useState({ sayfa: "pano", secili: null });
+  const git = useCallback((sayfa, secili = null) => setGezinti({ sayfa, secili }), []);
+  const deger = useMemo(() => ({ sayfa: gezinti.sayfa, secili: gezinti.secili, git }), [gezinti, git]);
+  return <GezintiBaglami.Provider value={deger}>{children}</GezintiBaglami.Provider>;
+}
+
+// The status and the tables. They share one provider because the status
+// drives the tables (opening loads them, closing marks them not loaded), but
+// each has its own context: a status poll does not re-render a reader of the
+// tables. Needs `BildirimSaglayici` above it.
+export function DurumSaglayici({ children }) {
+  const { bildir } = useBildirim();
   const [durum, setDurum] = useState(null);
   const [veri, setVeri] = useState(bosVeri);
   const [yuklendi, setYuklendi] = useState(false);
-  const [bildirimler, setBildirimler] = useState([]);
-  const [gezinti, setGezinti] = useState({ sayfa: "pano", secili: null });
+  const [gun, setGun] = useState(bugun);
 
   // Read by handlers that live for the whole provider: the status last
   // stored, whether the program was open at the last change, and a count of
@@ -83,7 +147,6 @@ export function ArayuzSaglayici({ children }) {
   const durumRef = useRef(null);
   const acikti = useRef(false);
   const iptalNesli = useRef(0);
-  const zamanlayicilar = useRef(new Set());
 
   const tablolariYukle = useCallback(async (adlar) => {
     const nesil = iptalNesli.current;
@@ -104,6 +167,7 @@ export function ArayuzSaglayici({ children }) {
     (yeni) => {
       durumRef.current = yeni;
       setDurum(yeni);
+      setGun(bugun());
       const acik = acikMi(yeni);
       if (acik && !acikti.current) tablolariYukle([...sunucuTablolari]);
       if (!acik) setYuklendi(false);
@@ -122,17 +186,6 @@ export function ArayuzSaglayici({ children }) {
     }
   }, [durumuKoy]);
 
-  const bildir = useCallback((metin, tur = "ok", ikon) => {
-    const id = Date.now() + Math.random();
-    setBildirimler((liste) => [...liste.slice(-(EN_COK_BILDIRIM - 1)), { id, metin, tur, ikon }]);
-    const sure = tur === "hata" ? BILDIRIM_SURESI_MS.hata : BILDIRIM_SURESI_MS.diger;
-    const z = setTimeout(() => {
-      zamanlayicilar.current.delete(z);
-      setBildirimler((liste) => liste.filter((b) => b.id !== id));
-    }, sure);
-    zamanlayicilar.current.add(z);
-  }, []);
-
   const kaydet = useCallback(
     async (tablo, tur, uuid, alanlar, ozet) => {
       try {
@@ -146,8 +199,6 @@ export function ArayuzSaglayici({ children }) {
     },
     [tablolariYukle, bildir],
   );
-
-  const git = useCallback((sayfa, secili = null) => setGezinti({ sayfa, secili }), []);
 
   useEffect(() => {
     durumYenile();
@@ -166,57 +217,46 @@ export function ArayuzSaglayici({ children }) {
       }),
     ];
     const yoklama = setInterval(durumYenile, DURUM_ARALIGI_MS);
-    const bekleyenler = zamanlayicilar.current;
     return () => {
       for (const birak of birakilar) birak();
       clearInterval(yoklama);
-      for (const z of bekleyenler) clearTimeout(z);
-      bekleyenler.clear();
     };
   }, [durumYenile, durumuKoy, tablolariYukle, bildir]);
 
-  const deger = useMemo(
-    () => ({
-      durum,
-      durumYenile,
-      veri,
-      yuklendi,
-      bildir,
-      kaydet,
-      sayfa: gezinti.sayfa,
-      git,
-      secili: gezinti.secili,
-    }),
-    [durum, durumYenile, veri, yuklendi, bildir, kaydet, gezinti, git],
-  );
-
+  const durumDegeri = useMemo(() => ({ durum, durumYenile }), [durum, durumYenile]);
+  const tabloDegeri = useMemo(() => ({ veri, yuklendi, kaydet, gun }), [veri, yuklendi, kaydet, gun]);
   return (
-    <ArayuzBaglami.Provider value={deger}>
-      {children}
-      <div className="bildirim">
-        {bildirimler.map((b) => (
-          <div key={b.id} className={b.tur} role={b.tur === "hata" ? "alert" : "status"}>
-            <Simge ad={b.ikon ?? BILDIRIM_SIMGESI[b.tur] ?? "tik"} />
-            <span>{b.metin}</span>
-          </div>
-        ))}
-      </div>
-    </ArayuzBaglami.Provider>
+    <DurumBaglami.Provider value={durumDegeri}>
+      <TablolarBaglami.Provider value={tabloDegeri}>{children}</TablolarBaglami.Provider>
+    </DurumBaglami.Provider>
+  );
+}
+
+// The whole store, once around the UI; the toast stack follows the children.
+export function ArayuzSaglayici({ children }) {
+  return (
+    <BildirimSaglayici>
+      <GezintiSaglayici>
+        <DurumSaglayici>{children}</DurumSaglayici>
+      </GezintiSaglayici>
+    </BildirimSaglayici>
   );
 }
 
 // The derived lookups over the tables (turetilmis.js), recomputed when the
 // tables change and when the local date does, so that a reservation that
-// ended yesterday stops counting after midnight. The store re-renders at least
-// every 20 seconds (the status poll), which brings the new date in.
-export function turetilmisVeri() {
-  const { veri } = arayuz();
+// ended yesterday stops counting after midnight. The tables' context carries
+// the date of the last status read (polled every 20 seconds), which
+// re-renders the readers when the date changes.
+export function useTuretilmisVeri() {
+  const { veri } = useTablolar();
   const gun = bugun();
   return useMemo(() => turet(veri, gun), [veri, gun]);
 }
 
 // The latest sync information (`senk_bilgi`), or null before the first
 // answer; read on mount and on every `veri` and `durum` event.
-export const senkBilgiIzle = paylasilanKaynak(() => arkaUc.senkBilgi(), null);
+export const useSenkBilgisi = paylasilanKaynak(() => arkaUc.senkBilgi(), null);
+export const senkBilgisiYenile = useSenkBilgisi.yenile;
 
 export { bekleyenKomutlar, referansMi } from "./turetilmis.js";

@@ -1,7 +1,16 @@
 import { StrictMode } from "react";
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { ArayuzSaglayici, bosVeri, CIHAZ_IPTAL_METNI, senkBilgiIzle, sunucuTablolari, turetilmisVeri } from "./depo.jsx";
+import {
+  ArayuzSaglayici,
+  bosVeri,
+  CIHAZ_IPTAL_METNI,
+  sunucuTablolari,
+  useDurum,
+  useSenkBilgisi,
+  useTablolar,
+  useTuretilmisVeri,
+} from "./depo.jsx";
 import { bekle, depoIleKur, depoYoklayici, durumOlustur, tabloCevabi } from "./testAraclari.jsx";
 import { sahteKopruKur } from "./sahteKopru.js";
 
@@ -256,13 +265,69 @@ it("git sets the page and the selection", async () => {
   expect([depo().sayfa, depo().secili]).toEqual(["tekne", null]);
 });
 
-describe("turetilmisVeri in the store", () => {
+describe("what re-renders a reader", () => {
+  // A component that counts its renders and reads one hook.
+  function okuyan(hook) {
+    const sayac = { n: 0 };
+    function Okuyan() {
+      hook();
+      sayac.n++;
+      return null;
+    }
+    return { Okuyan, sayac };
+  }
+
+  it.each([
+    [
+      "a toast",
+      async () => act(() => depo().bildir("Kaydedildi")),
+      () => expect(screen.getByRole("status").textContent).toBe("Kaydedildi"),
+    ],
+    [
+      "the status poll",
+      async () => act(async () => vi.advanceTimersByTime(20_000)),
+      (kopru, durumOkuyan, durumOnce) => {
+        expect(kopru.adlar().filter((ad) => ad === "durum").length).toBeGreaterThan(2);
+        expect(durumOkuyan.sayac.n).toBeGreaterThan(durumOnce);
+      },
+    ],
+    ["a page change", async () => act(() => depo().git("uyeler", "m1")), () => expect(depo().sayfa).toBe("uyeler")],
+  ])("%s does not re-render a component that reads only the tables", async (_, degistir, oldu) => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval"] });
+    const tablolar = okuyan(useTablolar);
+    const turetilen = okuyan(useTuretilmisVeri);
+    const durum = okuyan(useDurum);
+    const { kopru } = await depoIleKur(
+      <>
+        <tablolar.Okuyan />
+        <turetilen.Okuyan />
+        <durum.Okuyan />
+      </>,
+      { isleyiciler: { tablolar: ({ adlar }) => tabloCevabi(adlar) } },
+    );
+    expect(depo().yuklendi).toBe(true);
+    const once = [tablolar.sayac.n, turetilen.sayac.n];
+    const durumOnce = durum.sayac.n;
+
+    await degistir();
+    oldu(kopru, durum, durumOnce);
+    expect([tablolar.sayac.n, turetilen.sayac.n]).toEqual(once);
+
+    // A table load does re-render them.
+    act(() => kopru.yayinla("veri", { tablolar: ["members"] }));
+    await bekle();
+    expect(tablolar.sayac.n).toBeGreaterThan(once[0]);
+    expect(turetilen.sayac.n).toBeGreaterThan(once[1]);
+  });
+});
+
+describe("useTuretilmisVeri in the store", () => {
   it("the active reservations follow the local date across midnight", async () => {
     vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval", "Date"] });
     vi.setSystemTime(new Date(2026, 2, 10, 23, 59, 50));
     let turetilen;
     function Pier() {
-      turetilen = turetilmisVeri();
+      turetilen = useTuretilmisVeri();
       return null;
     }
     const peron = { _u: "p1", _sid: 4, status: "available" };
@@ -288,9 +353,9 @@ describe("turetilmisVeri in the store", () => {
   });
 });
 
-describe("senkBilgiIzle", () => {
+describe("useSenkBilgisi", () => {
   function Izleyici({ ad }) {
-    const bilgi = senkBilgiIzle();
+    const bilgi = useSenkBilgisi();
     return <p data-testid={ad}>{bilgi ? bilgi.giden.length : "yok"}</p>;
   }
 

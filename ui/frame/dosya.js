@@ -92,7 +92,7 @@ const BEKLIYOR = Object.freeze({ url: null, mime: "", hata: null, bekle: true })
 
 // A stored file for a component: {url, mime, hata, bekle}. An answer for
 // other arguments, or after the component went away, is dropped.
-export function dosyaIzle(tur, uuid, yol, etkin = true) {
+export function useDosya(tur, uuid, yol, etkin = true) {
   const istek = uuid && etkin ? [tur, uuid, yol ?? ""].join("|") : null;
   const [sonuc, setSonuc] = useState({ istek: null, deger: BOS_DOSYA });
 
@@ -114,7 +114,7 @@ export function dosyaIzle(tur, uuid, yol, etkin = true) {
 
 // The upload queue (`yuklemeler`), [] at first; read on mount and on every
 // `veri` and `durum` event, a failure keeping the last list.
-export const yuklemeleriIzle = paylasilanKaynak(() => arkaUc.yuklemeler(), []);
+export const useYuklemeler = paylasilanKaynak(() => arkaUc.yuklemeler(), []);
 
 // ---------------------------------------------------------------- boat photos
 

@@ -2,7 +2,7 @@
 // chosen from the status object by the first rule that holds.
 import { arkaUc } from "./arkaUc.js";
 import { saatMetni, sureMetni } from "./bicim.js";
-import { arayuz } from "./depo.jsx";
+import { useDurum, useGezinti } from "./depo.jsx";
 import { Simge } from "./Simge.jsx";
 
 const bekleyenSayisi = (durum) => Number(durum?.bekleyen) || 0;
@@ -21,7 +21,8 @@ export function senkDurumu(durum) {
 }
 
 export function SenkGostergesi() {
-  const { durum, git } = arayuz();
+  const { durum } = useDurum();
+  const { git } = useGezinti();
   if (!durum) return null;
   const { sinif, metin } = senkDurumu(durum);
   return (
@@ -51,7 +52,8 @@ export function bantTuru(durum) {
 }
 
 export function DurumBandi() {
-  const { durum, git } = arayuz();
+  const { durum } = useDurum();
+  const { git } = useGezinti();
   const tur = bantTuru(durum);
   if (!tur) return null;
 

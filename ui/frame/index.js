@@ -1,10 +1,13 @@
 // What the pages use of the frame: the bridge, the store, the formatting
-// helpers, the shared components, the icons and the page frame. Pages import
-// from here (or the frame's modules), never from each other's folders.
+// helpers, the shared components, the icons and the page frame, with the
+// frame's style sheet. Pages import from here (or the frame's modules), never
+// from each other's folders.
+import "./stil.css";
 export * from "./arkaUc.js";
 export * from "./bicim.js";
 export * from "./depo.jsx";
 export * from "./dosya.js";
+export * from "./evrak.js";
 export * from "./bilesenler.jsx";
 export * from "./komutGonder.js";
 export * from "./silme.jsx";

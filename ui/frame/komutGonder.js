@@ -1,7 +1,7 @@
 // Sending a server command from a page with the standard messages.
 import { useCallback } from "react";
 import { arkaUc, hataMetni } from "./arkaUc.js";
-import { arayuz } from "./depo.jsx";
+import { useBildirim } from "./depo.jsx";
 
 export const SUNUCU_KABUL_ETMEDI = "Sunucu işlemi kabul etmedi.";
 const SIRADA_EKI = " · bağlantı gelince web paneline gönderilecek";
@@ -10,8 +10,8 @@ const SIRADA_EKI = " · bağlantı gelince web paneline gönderilecek";
 // server when online, and tells the user how it went. It never throws: a
 // refusal or a failure answers null after an error toast; a sent or queued
 // command answers the command's answer (`KomutSonucu`).
-export function komutGonder() {
-  const { bildir } = arayuz();
+export function useKomutGonder() {
+  const { bildir } = useBildirim();
   return useCallback(
     async (ad, veri, ozet, mesaj) => {
       let cevap;

@@ -3,8 +3,8 @@
 // events `veri` and `durum` serves every watcher, so N mounted components cost
 // one read per event, not N.
 //
-// The value is read when a watcher mounts and again on every `veri` and `durum`
-// event. Answers can arrive out of order: an answer older than one already
+// The value is read when a watcher mounts, again on every `veri` and `durum`
+// event, and when `yenile` of the returned hook is called. Answers can arrive out of order: an answer older than one already
 // applied is dropped. A failed read keeps the last good value. When the last
 // watcher goes away the subscription ends and the value returns to `ilk`.
 import { useSyncExternalStore } from "react";
@@ -53,7 +53,13 @@ export function paylasilanKaynak(oku, ilk) {
   }
 
   const anlik = () => deger;
-  return function izle() {
+  function useKaynak() {
     return useSyncExternalStore(abone, anlik, anlik);
+  }
+  // Reads the value again now (a page's own timer, after an action); nothing
+  // while no one watches.
+  useKaynak.yenile = () => {
+    if (izleyenler.size > 0) yenile();
   };
+  return useKaynak;
 }

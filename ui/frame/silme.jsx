@@ -4,7 +4,7 @@
 // layout answers it with `SilmePinPenceresi`.
 import { useRef, useState } from "react";
 import { arkaUc, hataMetni } from "./arkaUc.js";
-import { arayuz } from "./depo.jsx";
+import { useBildirim, useDurum } from "./depo.jsx";
 import { ModalPencere } from "./bilesenler.jsx";
 import { Simge } from "./Simge.jsx";
 
@@ -23,12 +23,12 @@ export function silAc(istek) {
   window.dispatchEvent(new CustomEvent("sil-ac", { detail: istek }));
 }
 
-export function silebilirMi() {
-  return arayuz().durum?.silebilir === true;
+export function useSilebilir() {
+  return useDurum().durum?.silebilir === true;
 }
 
 export function SilDugmesi({ satir, istek, yazili }) {
-  const { durum } = arayuz();
+  const { durum } = useDurum();
   if (durum?.silebilir !== true) return null;
   const cevrimdisi = !durum.cevrimici;
   const sunucudaYok = satir?._sid == null || !!satir?._bekleyen;
@@ -57,7 +57,8 @@ export function SilDugmesi({ satir, istek, yazili }) {
 }
 
 export function SilmePinPenceresi({ istek, kapat }) {
-  const { durum, bildir } = arayuz();
+  const { durum } = useDurum();
+  const { bildir } = useBildirim();
   const cevrimdisi = !durum?.cevrimici;
   const [pin, setPin] = useState("");
   const [hata, setHata] = useState(null);

@@ -3,7 +3,7 @@
 // against the fake bridge. Not part of the bundle.
 import { StrictMode } from "react";
 import { act, render } from "@testing-library/react";
-import { ArayuzSaglayici, arayuz } from "./depo.jsx";
+import { ArayuzSaglayici, useBildirim, useDurum, useGezinti, useTablolar } from "./depo.jsx";
 import { SimgeKaynagi } from "./Simge.jsx";
 import { sahteKopruKur } from "./sahteKopru.js";
 
@@ -40,7 +40,7 @@ export function durumOlustur(ekler = {}) {
 // Lets a test read the store that the components see.
 export const depoYoklayici = { deger: null };
 function Yoklayici() {
-  depoYoklayici.deger = arayuz();
+  depoYoklayici.deger = { ...useDurum(), ...useTablolar(), ...useBildirim(), ...useGezinti() };
   return null;
 }
 

@@ -1,5 +1,5 @@
 // Lookups derived from the store's tables, and the reference rule they share.
-// Pure functions of the tables and today's date; the hook `turetilmisVeri`
+// Pure functions of the tables and today's date; the hook `useTuretilmisVeri`
 // (depo.jsx) memoises `turet` on both, so that the active reservations follow
 // the date as well as the data.
 import { kalanGun, sayi } from "./bicim.js";

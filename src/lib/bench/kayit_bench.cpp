@@ -110,7 +110,7 @@ class Marina {
     u.acik = true;
     auto t = u.vt.al();
     vt::Baglanti& b = ***t;
-    sqlite3* db = b.ham();
+    sqlite3* db = vt::HamErisim::db(b);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
@@ -191,7 +191,7 @@ void tablolar_komutu(benchmark::State& state) {
 void tablolar_ham_json(benchmark::State& state) {
   Marina& m = marina();
   auto t = m.u.vt.al();
-  sqlite3* db = (***t).ham();
+  sqlite3* db = vt::HamErisim::db(***t);
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, "SELECT uuid, sunucu_id, veri, sunucu IS NULL FROM kayit WHERE tablo = ?1",
                      -1, &st, nullptr);
@@ -218,7 +218,7 @@ void tablolar_ham_json(benchmark::State& state) {
 void tablolar_ham_metin(benchmark::State& state) {
   Marina& m = marina();
   auto t = m.u.vt.al();
-  sqlite3* db = (***t).ham();
+  sqlite3* db = vt::HamErisim::db(***t);
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, "SELECT veri FROM kayit WHERE tablo = ?1", -1, &st, nullptr);
   for (auto _ : state) {
@@ -273,7 +273,7 @@ void kaydet_durum_nesnesi(benchmark::State& state) {
 void kaydet_ham(benchmark::State& state) {
   Marina& m = marina();
   auto t = m.u.vt.al();
-  sqlite3* db = (***t).ham();
+  sqlite3* db = vt::HamErisim::db(***t);
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, "UPDATE kayit SET veri = ?3, degisti = ?4 WHERE tablo = ?1 AND uuid = ?2",
                      -1, &st, nullptr);
@@ -299,7 +299,7 @@ void kaydet_ham(benchmark::State& state) {
 void kaydet_ham_ayni_satirlar(benchmark::State& state) {
   Marina& m = marina();
   auto t = m.u.vt.al();
-  sqlite3* db = (***t).ham();
+  sqlite3* db = vt::HamErisim::db(***t);
   sqlite3_stmt* gorunum = nullptr;
   sqlite3_stmt* giden = nullptr;
   sqlite3_stmt* akis = nullptr;

@@ -1,9 +1,13 @@
 #include "platform/gtk/ana_kuyruk.h"
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <utility>
 
 #include <glib.h>
+
+#include "temel/denetim.h"
 
 namespace dokvara::platform {
 
@@ -13,7 +17,12 @@ constexpr auto DILIM = std::chrono::milliseconds(8);
 
 using Sahip = std::shared_ptr<AnaKuyruk>;
 
+std::atomic<std::thread::id> g_ana;  // the default id until recorded
+
 }  // namespace
+
+void ana_is_parcacigi_ata() { g_ana = std::this_thread::get_id(); }
+bool ana_is_parcacigindayiz() { return g_ana.load() == std::this_thread::get_id(); }
 
 void AnaKuyruk::ekle(std::function<void()> is) {
   std::unique_lock<std::mutex> k(m_);
@@ -53,6 +62,7 @@ bool AnaKuyruk::bosalt() {
 }
 
 void AnaKuyruk::kapat() {
+  DOKVARA_DENETLE(ana_is_parcacigindayiz());
   std::deque<std::function<void()>> kalan;
   {
     std::lock_guard<std::mutex> k(m_);

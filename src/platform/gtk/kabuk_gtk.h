@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "lib/baglam.h"
-#include "lib/guncelleme.h"
 #include "temel/sonuc.h"
+#include "platform/gomulu_baglam.h"
+#include "platform/guncelleme_hizmeti.h"
 #include "platform/kabuk.h"
 
 namespace dokvara::platform {
@@ -67,7 +67,7 @@ struct KabukKancalari {
   std::function<Sonuc<void>(Kabuk&)> kurulum;
   // The updater behind window.dokvara.guncelleme; none: a check finds no
   // update and an install is refused. Its calls run on threads of their own.
-  std::shared_ptr<Guncelleyici> guncelleyici;
+  std::shared_ptr<GuncellemeHizmeti> guncelleyici;
   // The process service's restart (window.dokvara.surec.yenidenBaslat):
   // returns only when it failed. Main thread. None: the page's call is
   // refused.

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -385,6 +386,26 @@ fs::path g_program;  // the file the updater under test replaces
 std::atomic<int> g_yeniden_baslatma{0};
 std::atomic<bool> g_yeniden_baslatma_basarisiz{false};
 
+// The program's updater behind the shell's interface, with a switch that
+// makes its calls throw, as a bug in it would.
+class AtabilenGuncelleyici final : public GuncellemeHizmeti {
+ public:
+  explicit AtabilenGuncelleyici(std::shared_ptr<Guncelleyici> g) : g_(std::move(g)) {}
+  Sonuc<std::optional<SunulanSurum>> surum_denetle() override {
+    if (atsin) throw std::runtime_error("bildirim çözülürken çöktü");
+    return g_->surum_denetle();
+  }
+  Sonuc<void> surum_kur(std::string_view surum, const std::function<void(const IndirmeOlayi&)>& olay) override {
+    if (atsin) throw std::runtime_error("kurulum çöktü");
+    return g_->surum_kur(surum, olay);
+  }
+  std::atomic<bool> atsin{false};
+
+ private:
+  std::shared_ptr<Guncelleyici> g_;
+};
+AtabilenGuncelleyici* g_guncelleyici = nullptr;
+
 const std::string YENI = "#!/bin/sh\nexit 42\n#" + std::string(200000, 'x') + "\n";
 const std::string ESKI = "#!/bin/sh\nexit 1\n";
 
@@ -454,6 +475,26 @@ TEST_F(HizmetTest, RefusalsReachThePageAsPlainTextsAndTheProgramStays) {
   EXPECT_EQ(js_deger("try { await window.dokvara.guncelleme.denetle(); return 'bulundu'; }"
                      "catch (e) { return typeof e + ': ' + e; }"),
             "string: Güncelleme sunucusu 503 yanıtı verdi.");
+}
+
+TEST_F(HizmetTest, AnUpdaterThatThrowsAnswersThePageWithItsTextAndTheShellGoesOn) {
+  program_hazirla();
+  g_yayin->yayinla("1.0.11", YENI, g_yayin->anahtar.imzala(YENI));
+  EXPECT_EQ(js_deger("window.__teklif = await window.dokvara.guncelleme.denetle();"
+                     "return window.__teklif.version;"),
+            "1.0.11");
+
+  g_guncelleyici->atsin = true;
+  const json s = js_deger(R"(
+    const metin = async (f) => { try { await f(); return 'tamam'; } catch (e) { return typeof e + ': ' + e; } };
+    return { denetim: await metin(() => window.dokvara.guncelleme.denetle()),
+             kurulum: await metin(() => window.__teklif.downloadAndInstall(() => {})) };)");
+  g_guncelleyici->atsin = false;
+  EXPECT_EQ(s, json({{"denetim", "string: bildirim çözülürken çöktü"}, {"kurulum", "string: kurulum çöktü"}}));
+  // The process is still here, the program file untouched, and the updater
+  // answers again.
+  EXPECT_EQ(oku(g_program), ESKI);
+  EXPECT_EQ(js_deger("return (await window.dokvara.guncelleme.denetle()).version;"), "1.0.11");
 }
 
 TEST_F(HizmetTest, RestartGoesToTheProcessServiceAndItsFailureToThePage) {
@@ -527,7 +568,9 @@ int main(int argc, char** argv) {
   int sonuc = 1;
   std::thread testler;
   KabukKancalari kancalar;
-  kancalar.guncelleyici = std::make_shared<Guncelleyici>(g, *istemci);
+  auto guncelleyici = std::make_shared<AtabilenGuncelleyici>(std::make_shared<Guncelleyici>(g, *istemci));
+  g_guncelleyici = guncelleyici.get();
+  kancalar.guncelleyici = guncelleyici;
   kancalar.yeniden_baslat = []() -> Sonuc<void> {
     ++g_yeniden_baslatma;
     if (g_yeniden_baslatma_basarisiz) return hata("Program yeniden başlatılamadı: Permission denied");

@@ -72,10 +72,9 @@ std::string zarf_deger(std::string_view json_metni) {
   return z;
 }
 
-std::string zarf_hata(std::string_view metin) {
-  const json z = {{"ok", false}, {"hata", std::string(metin)}};
-  return z.dump(-1, ' ', false, json::error_handler_t::replace);
-}
+std::string zarf_hata(std::string_view metin) { return json_yaz({{"ok", false}, {"hata", std::string(metin)}}); }
+
+std::string json_yaz(const json& deger) { return deger.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 std::string bulunamadi_metni(std::string_view ad) {
   return "Command " + std::string(ad) + " not found";

@@ -39,6 +39,10 @@ struct KopruMesaji {
 [[nodiscard]] std::string zarf_deger(std::string_view json_metni);
 [[nodiscard]] std::string zarf_hata(std::string_view metin);
 
+// The JSON text of `deger`; text that is not UTF-8 is mended, never a
+// reason to fail.
+[[nodiscard]] std::string json_yaz(const nlohmann::json& deger);
+
 // "Command <ad> not found": the answer to a name nobody takes.
 [[nodiscard]] std::string bulunamadi_metni(std::string_view ad);
 // The answer of a call whose reply channel was dropped unanswered.

@@ -12,6 +12,8 @@
 //                --lock busy---> second: sends "activate", empty koruma
 #include "platform/tek_ornek.h"
 
+#include "temel/is_parcacigi.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -64,21 +66,31 @@ Sonuc<sockaddr_un> soket_adresi(const std::string& yol) {
 
 class TekOrnekLinux final : public TekOrnek {
  public:
-  TekOrnekLinux(int kilit, int dinleyen, int durdur, std::string soket_yolu,
-                std::function<void()> etkinlestir)
-      : kilit_(kilit), dinleyen_(dinleyen), durdur_(durdur), soket_yolu_(std::move(soket_yolu)) {
-    is_ = std::thread([this, e = std::move(etkinlestir)] { dinle(e); });
-  }
+  // Takes over the descriptors; the guard's thread starts with dinlemeye_basla.
+  TekOrnekLinux(int kilit, int dinleyen, int durdur, std::string soket_yolu)
+      : kilit_(kilit), dinleyen_(dinleyen), durdur_(durdur), soket_yolu_(std::move(soket_yolu)) {}
   ~TekOrnekLinux() override {
-    const uint64_t bir = 1;
-    (void)!write(durdur_, &bir, sizeof bir);
-    is_.join();
+    if (is_.joinable()) {
+      const uint64_t bir = 1;
+      (void)!write(durdur_, &bir, sizeof bir);
+      is_.join();
+    }
     // The socket name goes while the lock is still held, so it never removes
     // a later instance's socket.
     unlink(soket_yolu_.c_str());
     close(dinleyen_);
     close(durdur_);
     close(kilit_);
+  }
+
+  // Listens on a thread of its own, calling `etkinlestir` per "activate".
+  // Fails when no thread can be made.
+  [[nodiscard]] Sonuc<void> dinlemeye_basla(std::function<void()> etkinlestir) {
+    // An exception out of the callback ends the listener, and nobody waits
+    // for it to report: the lock still holds, so a later start still ends,
+    // only without bringing this window forward.
+    is_ = TRY(beklenen_is_parcacigi_baslat([this, e = std::move(etkinlestir)] { dinle(e); }, nullptr));
+    return {};
   }
 
  private:
@@ -188,9 +200,12 @@ Sonuc<TekOrnekSonucu> tek_ornek_al(std::string_view kimlik, std::function<void()
     close(kilit);
     return hata(metin);
   }
+  // From here the guard owns the descriptors: a failure releases them with it.
+  auto koruma = std::make_unique<TekOrnekLinux>(kilit, dinleyen, durdur, soket_yolu);
+  if (auto s = koruma->dinlemeye_basla(std::move(etkinlestir)); !s)
+    return hata("tek örnek dinleyicisi başlatılamadı: " + s.error());
   TekOrnekSonucu sonuc;
-  sonuc.koruma = std::make_unique<TekOrnekLinux>(kilit, dinleyen, durdur, soket_yolu,
-                                                 std::move(etkinlestir));
+  sonuc.koruma = std::move(koruma);
   return sonuc;
 }
 

@@ -305,9 +305,12 @@ json SahteMarina::kayit_islemi(const json& islem, const Kaynak& kaynak) {
         if (!onceki.contains(ad)) continue;
         json sunucudaki = mevcut->value(ad, json());
         if (sunucudaki != onceki[ad] && sunucudaki != yeni)
-          cakismalar.push_back({{"alan", ad}, {"cihaz", yeni}, {"sunucu", sunucudaki}, {"kazanan", "cihaz"}});
+          cakismalar.push_back({{"alan", ad}, {"cihaz", yeni}, {"sunucu", sunucudaki},
+                                {"kazanan", ayar_.cakismada_sunucu_kazanir ? "sunucu" : "cihaz"}});
       }
     }
+    if (ayar_.cakismada_sunucu_kazanir)
+      for (const json& c : cakismalar) alanlar.erase(c["alan"].get<std::string>());
     veri_.guncelle(tablo, uuid, alanlar, kaynak);
     if (cakismalar.empty()) return {{"durum", "uygulandi"}};
     return {{"durum", "cakisma"}, {"cakismalar", cakismalar}};
@@ -486,11 +489,13 @@ SahteMarina::Cevap SahteMarina::yediemin_kaydet(const GelenIstek& g, const Cihaz
     }
   }
   if (a.contains("dosya_sil") && a["dosya_sil"].is_array()) {
-    std::set<int64_t> silinecek;
+    // The record form names a document by its uuid; an id is taken too.
+    std::set<std::string> silinecek;
     for (const json& d : a["dosya_sil"])
-      if (auto n = tam_sayi(d)) silinecek.insert(*n);
+      if (d.is_string()) silinecek.insert(d.get<std::string>());
     for (const json& d : veri_.kayitlar("yediemin_dosyalar"))
-      if (silinecek.contains(d["id"].get<int64_t>()) && d["evrak_id"] == evrak["id"])
+      if ((silinecek.contains(metin(d, "uuid")) || silinecek.contains(std::to_string(d["id"].get<int64_t>()))) &&
+          d["evrak_id"] == evrak["id"])
         veri_.guncelle("yediemin_dosyalar", metin(d, "uuid"), {{"deleted_at", simdi_metni()}}, kaynak);
   }
   int sira = 0;

@@ -18,6 +18,7 @@
 #include <iostream>
 #include <string>
 
+#include "test/sahte_sunucu/demo_denetimi.h"
 #include "test/sahte_sunucu/demo_verisi.h"
 #include "test/sahte_sunucu/sahte_marina.h"
 
@@ -71,13 +72,15 @@ int main(int argc, char** argv) {
     std::cerr << "Demo marina başlatılamadı: " << e.what() << "\n";
     return 1;
   }
+  SahteMarina::YanitKurali yaz;
   if (istekleri_yaz) {
-    marina->yanit_kurali_koy([](const GelenIstek& g) -> std::optional<SahteYanit> {
+    yaz = [](const GelenIstek& g) -> std::optional<SahteYanit> {
       std::cout << (g.hizmet == Hizmet::merkez ? "[merkez] " : "[marina] ") << g.yontem << " " << g.yol
                 << (g.sorgu.empty() ? "" : "?" + g.sorgu) << std::endl;
       return std::nullopt;
-    });
+    };
   }
+  demo_denetimini_kur(*marina, yaz);
 
   SunucuAyarlari a = SunucuAyarlari::varsayilan();
   fs::path ortam = klasor / "ortam";

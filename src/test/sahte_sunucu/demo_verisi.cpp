@@ -585,6 +585,8 @@ void demo_marinasini_kur(SahteMarina& marina) {
                         ilk);
     dosyalar.push_back({"yediemin:" + metin(dosya, "uuid"), {"application/pdf", tutanak}});
 
+    demo_uyelerini_genislet(v, uyeler, tekneler, tam_ad, dosyalar);
+
     // The sample is the marina's initial data: one change per record.
     v.veri_setini_yenile();
   });

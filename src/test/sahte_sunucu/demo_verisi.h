@@ -17,4 +17,10 @@ void demo_marinasini_kur(SahteMarina& marina);
 // written without their marks: the page uses a standard font).
 std::string kucuk_pdf(const std::string& baslik, const std::vector<std::string>& satirlar);
 
+// Adds the members pages' sample (demo_verisi_uyeler.cpp): more boat photos
+// and documents in every state; their files are appended to `dosyalar`.
+void demo_uyelerini_genislet(MarinaVerisi& v, const std::vector<nlohmann::json>& uyeler,
+                             const std::vector<nlohmann::json>& tekneler, const std::string& tam_ad,
+                             std::vector<std::pair<std::string, SahteDosya>>& dosyalar);
+
 }  // namespace dokvara::test

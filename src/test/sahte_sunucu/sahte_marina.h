@@ -155,6 +155,9 @@ struct SunucuAyarlari {
   nlohmann::json hava;      // the marina's welcome feed
   nlohmann::json doviz;     // the central service's welcome feed
   nlohmann::json duyurular;
+  // A field changed on both sides: false, this computer's change stands (as
+  // the newer one); true, the server's value stays and the conflict says so.
+  bool cakismada_sunucu_kazanir = false;
 
   // A small marina with every setting filled in.
   static SunucuAyarlari varsayilan();

@@ -1,0 +1,131 @@
+#include "platform/gtk/kopru_gtk.h"
+
+#include <atomic>
+#include <optional>
+#include <utility>
+
+#include "temel/denetim.h"
+
+namespace dokvara::platform {
+
+namespace {
+
+constexpr const char* ISLEYICI = "dokvara";  // the script-message handler's name
+
+// One command call's answer. The reply object is WebKit's and is touched only
+// on the main thread, inside the queued closure; the channel itself may be
+// answered (once) and destroyed on any thread.
+class YanitKanaliGtk final : public YanitKanali {
+ public:
+  YanitKanaliGtk(std::shared_ptr<AnaKuyruk> kuyruk, WebKitScriptMessageReply* yanit,
+                 JSCContext* baglam, std::string ad)
+      : kuyruk_(std::move(kuyruk)),
+        yanit_(webkit_script_message_reply_ref(yanit)),
+        baglam_(JSC_CONTEXT(g_object_ref(baglam))),
+        ad_(std::move(ad)) {}
+  ~YanitKanaliGtk() override {
+    // A channel dropped unanswered still settles the page's promise.
+    if (!cevaplandi_.exchange(true)) gonder(zarf_hata(yanitsiz_metni(ad_)));
+  }
+  YanitKanaliGtk(const YanitKanaliGtk&) = delete;
+  YanitKanaliGtk& operator=(const YanitKanaliGtk&) = delete;
+
+  void deger(std::string json_metni) override {
+    if (cevaplandi_.exchange(true)) return;
+    gonder(zarf_deger(json_metni));
+  }
+  void hata(std::string metin) override {
+    if (cevaplandi_.exchange(true)) return;
+    gonder(zarf_hata(metin));
+  }
+
+ private:
+  // Hands the reply and its references to the main thread. If the queue has
+  // already closed (the loop is over), they are left unreleased.
+  void gonder(std::string zarf) {
+    WebKitScriptMessageReply* yanit = yanit_;
+    JSCContext* baglam = baglam_;
+    kuyruk_->ekle([yanit, baglam, zarf = std::move(zarf)] {
+      JSCValue* deger = jsc_value_new_string(baglam, zarf.c_str());
+      webkit_script_message_reply_return_value(yanit, deger);
+      g_object_unref(deger);
+      webkit_script_message_reply_unref(yanit);
+      g_object_unref(baglam);
+    });
+  }
+
+  std::shared_ptr<AnaKuyruk> kuyruk_;
+  WebKitScriptMessageReply* yanit_;
+  JSCContext* baglam_;
+  std::string ad_;
+  std::atomic<bool> cevaplandi_{false};
+};
+
+struct Kopru {
+  std::string jeton;
+  std::shared_ptr<AnaKuyruk> kuyruk;
+  MesajAlici al;
+};
+
+gboolean mesaj_cb(WebKitUserContentManager*, JSCValue* deger, WebKitScriptMessageReply* yanit, gpointer p) {
+  const Kopru& k = *static_cast<const Kopru*>(p);
+  std::optional<KopruMesaji> m;
+  if (jsc_value_is_string(deger)) {
+    gchar* metin = jsc_value_to_string(deger);
+    m = mesaj_coz(metin, k.jeton);
+    g_free(metin);
+  }
+  if (!m) {
+    // Not the top frame's shim (no token): nothing runs.
+    webkit_script_message_reply_return_error_message(yanit, "refused");
+    return TRUE;
+  }
+  auto kanal = std::make_shared<YanitKanaliGtk>(k.kuyruk, yanit, jsc_value_get_context(deger), m->ad);
+  k.al(std::move(*m), std::move(kanal));
+  return TRUE;
+}
+
+}  // namespace
+
+void kopru_kur(WebKitUserContentManager* icerik, std::string jeton, std::shared_ptr<AnaKuyruk> kuyruk,
+               MesajAlici al) {
+  DOKVARA_DENETLE(ana_is_parcacigindayiz());
+  const std::string betik = kopru_betigi(jeton);
+  const std::string izinli = std::string(KOKEN) + "/*";
+  const gchar* const izinliler[] = {izinli.c_str(), nullptr};
+  WebKitUserScript* kullanici_betigi =
+      webkit_user_script_new(betik.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, izinliler, nullptr);
+  webkit_user_content_manager_add_script(icerik, kullanici_betigi);
+  webkit_user_script_unref(kullanici_betigi);
+  // The handler's state lives as long as the content manager's signal.
+  auto* kopru = new Kopru{std::move(jeton), std::move(kuyruk), std::move(al)};
+  g_signal_connect_data(icerik, (std::string("script-message-with-reply-received::") + ISLEYICI).c_str(),
+                        G_CALLBACK(mesaj_cb), kopru,
+                        [](gpointer p, GClosure*) { delete static_cast<Kopru*>(p); }, GConnectFlags(0));
+  webkit_user_content_manager_register_script_message_handler_with_reply(icerik, ISLEYICI, nullptr);
+}
+
+void olay_gonder(WebKitWebView* gorunum, const std::string& ad, std::string yuk) {
+  DOKVARA_DENETLE(ana_is_parcacigindayiz());
+  if (gorunum == nullptr) return;
+  // GVariant strings must be UTF-8; a payload that is not is mended rather
+  // than dropped.
+  if (!g_utf8_validate(yuk.data(), static_cast<gssize>(yuk.size()), nullptr)) {
+    gchar* onarilmis = g_utf8_make_valid(yuk.data(), static_cast<gssize>(yuk.size()));
+    yuk = onarilmis;
+    g_free(onarilmis);
+  }
+  GVariantBuilder b;
+  g_variant_builder_init(&b, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&b, "{sv}", "ad", g_variant_new_string(ad.c_str()));
+  g_variant_builder_add(&b, "{sv}", "yuk", g_variant_new_string(yuk.c_str()));
+  // The name and payload arrive as the function's arguments, never as script
+  // text. Before the shim exists (no page yet) the call fails, and the event
+  // is dropped.
+  webkit_web_view_call_async_javascript_function(gorunum, "window.__dokvaraOlay(ad, yuk);", -1,
+                                                 g_variant_builder_end(&b), nullptr, nullptr, nullptr,
+                                                 nullptr, nullptr);
+}
+
+}  // namespace dokvara::platform
