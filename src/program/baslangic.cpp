@@ -19,6 +19,7 @@
 #include "temel/surum.h"
 #include "platform/gtk/kabuk_gtk.h"
 #include "platform/klasorler.h"
+#include "platform/linux/dosya_yoneticisi_gio.h"
 #include "platform/surec.h"
 #include "platform/linux/secret_koruyucu.h"
 #include "platform/tek_ornek.h"
@@ -89,6 +90,7 @@ platform::KabukKancalari program_kancalari(const std::filesystem::path& veri_kla
     Uygulama* u = TRY(kurulum(kabuk, KurulumGirdisi{
                                          .veri_klasoru = veri_klasoru,
                                          .koruyucu = std::make_shared<platform::SecretKoruyucu>(),
+                                         .dosya_yoneticisi = std::make_shared<platform::GioDosyaYoneticisi>(),
                                          .http = varsayilan_http_ayarlari(),
                                          .arka_plan = senk::arka_plan_baslat,
                                          .ust = UstModuller{.senk_turu = senk::senk_turu,
