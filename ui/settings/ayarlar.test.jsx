@@ -21,7 +21,7 @@ function ayarlarOlustur(ekler = {}) {
     birthday_notice: { enabled: true },
     pages: [
       { id: 3, title: "Hakkımızda", slug: "hakkimizda", content: "<p>Biz</p>", is_published: 1 },
-      { id: 4, title: "KVKK", slug: "kvkk", content: null, is_published: 0 },
+      { id: 4, title: "KVKK", slug: "kvkk", content: null, is_published: "0" },
     ],
     pier_zones: [{ code: "A", name: "Bölge A", count: 40 }],
     admin_theme: "marina",
@@ -211,7 +211,9 @@ describe("tabs", () => {
     fireEvent.click(screen.getByRole("button", { name: "Ana sayfayı kaydet" }));
     sekmeAc("Sayfa İçerikleri");
     expect(screen.getByRole("heading", { name: "Hakkımızda (/hakkimizda)" })).toBeTruthy();
-    fireEvent.click(screen.getAllByRole("checkbox", { name: "Yayında" })[0]);
+    const [ilk, ikinci] = screen.getAllByRole("checkbox", { name: "Yayında" });
+    expect(ikinci.getAttribute("aria-checked")).toBe("false"); // the server's "0"
+    fireEvent.click(ilk);
     await bekle();
     fireEvent.click(screen.getByRole("button", { name: "Sayfaları kaydet" }));
     await bekle();

@@ -3,6 +3,7 @@
 // `KayitBaglami`.
 import { createContext, useContext, useId } from "react";
 import { Simge } from "../frame/index.js";
+import { dogruMu } from "./panelAyarlari.js";
 
 export const AyarBaglami = createContext({ form: null, oku: () => "", yaz: () => {} });
 export const KayitBaglami = createContext({ mesgul: false, kapali: false, kaydet: () => {} });
@@ -52,11 +53,12 @@ export function OnayKutusu({ on, sec, children }) {
   );
 }
 
-// A check box bound to a path.
+// A check box bound to a path; the server's flags (true, 1, "1", "true")
+// read as ticked, anything else ("0" included) as not.
 export function AyarOnayi({ yol, children }) {
   const { oku, yaz } = useContext(AyarBaglami);
   return (
-    <OnayKutusu on={!!oku(yol)} sec={(v) => yaz(yol, v)}>
+    <OnayKutusu on={dogruMu(oku(yol))} sec={(v) => yaz(yol, v)}>
       {children}
     </OnayKutusu>
   );
