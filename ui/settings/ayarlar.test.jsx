@@ -77,6 +77,15 @@ describe("loading", () => {
     },
   );
 
+  it("Yenile reads again and drops unsaved edits", async () => {
+    await sayfaKur({ ayarlar: ayarlarOlustur({ topbar: { text: "Sezon açıldı" } }) });
+    sekmeAc("Üst Bar & Footer");
+    fireEvent.change(screen.getByLabelText("Üst bar metni"), { target: { value: "taslak" } });
+    fireEvent.click(screen.getByRole("button", { name: "Yenile" }));
+    await bekle();
+    expect(screen.getByLabelText("Üst bar metni").value).toBe("Sezon açıldı");
+  });
+
   it("shows the loading card until the first answer", async () => {
     await depoIleKur(<PanelAyarlariSayfasi />);
     expect(screen.getByText("Ayarlar yükleniyor…")).toBeTruthy();
