@@ -32,6 +32,7 @@ import { GelirGiderSayfasi } from "../operations/GelirGiderSayfasi.jsx";
 import { KasaSayfasi } from "../operations/KasaSayfasi.jsx";
 import { finansPencereleri } from "../operations/finansPencereleri.jsx";
 import { SenkronMerkezi } from "../sync/SenkronMerkezi.jsx";
+import { PanelAyarlariSayfasi } from "../settings/index.js";
 import logoBandi from "../assets/logo-banner-acik.png";
 
 // The pages by id, each given {aramaBaslangic} (the quick search) and the
@@ -47,6 +48,7 @@ const sayfalar = {
   gelir: GelirGiderSayfasi,
   kasa: KasaSayfasi,
   senk: SenkronMerkezi,
+  ayarlar: PanelAyarlariSayfasi,
 };
 const sayfaOzellikleri = { misafir: { misafir: true }, rez: { misafir: false } };
 
