@@ -1,0 +1,3 @@
+// The custodian depot pages for the main layout's page map.
+import "./stil.css";
+export { YedieminSayfasi } from "./YedieminSayfasi.jsx";
