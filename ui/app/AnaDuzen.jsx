@@ -28,7 +28,7 @@ import {
 import { GuncellemeBandi } from "./GuncellemeBandi.jsx";
 import { EvraklarSayfasi, TeknelerSayfasi, UyeFormu, UyelerSayfasi } from "../members/index.js";
 import { SenkronMerkezi } from "../sync/SenkronMerkezi.jsx";
-import { YedieminSayfasi } from "../depot/index.js";
+import { YedieminRaporSayfasi, YedieminSayfasi } from "../depot/index.js";
 import logoBandi from "../assets/logo-banner-acik.png";
 
 // The pages by id, each given {aramaBaslangic} (the quick search) and the
@@ -42,6 +42,7 @@ const sayfalar = {
   evrak: EvraklarSayfasi,
   senk: SenkronMerkezi,
   yediemin: YedieminSayfasi,
+  "yediemin-rapor": YedieminRaporSayfasi,
 };
 const sayfaOzellikleri = { misafir: { misafir: true }, rez: { misafir: false } };
 
