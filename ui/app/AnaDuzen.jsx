@@ -27,6 +27,10 @@ import {
 } from "../frame/index.js";
 import { GuncellemeBandi } from "./GuncellemeBandi.jsx";
 import { EvraklarSayfasi, TeknelerSayfasi, UyeFormu, UyelerSayfasi } from "../members/index.js";
+import { BorclarSayfasi } from "../operations/BorclarSayfasi.jsx";
+import { GelirGiderSayfasi } from "../operations/GelirGiderSayfasi.jsx";
+import { KasaSayfasi } from "../operations/KasaSayfasi.jsx";
+import { finansPencereleri } from "../operations/finansPencereleri.jsx";
 import { SenkronMerkezi } from "../sync/SenkronMerkezi.jsx";
 import { YedieminRaporSayfasi, YedieminSayfasi } from "../depot/index.js";
 import logoBandi from "../assets/logo-banner-acik.png";
@@ -40,6 +44,9 @@ const sayfalar = {
   uyeduzenle: UyeFormu,
   tekne: TeknelerSayfasi,
   evrak: EvraklarSayfasi,
+  borc: BorclarSayfasi,
+  gelir: GelirGiderSayfasi,
+  kasa: KasaSayfasi,
   senk: SenkronMerkezi,
   yediemin: YedieminSayfasi,
   "yediemin-rapor": YedieminRaporSayfasi,
@@ -48,7 +55,7 @@ const sayfaOzellikleri = { misafir: { misafir: true }, rez: { misafir: false } }
 
 // The shared dialogs by kind, each given the window event's detail and
 // `kapat`. A kind without a dialog here shows a placeholder.
-const pencereler = {};
+const pencereler = { ...finansPencereleri };
 const PENCERE_OLAYLARI = {
   "tahsilat-ac": "tahsilat",
   "borc-ac": "borc",

@@ -336,6 +336,8 @@ void demo_marinasini_kur(SahteMarina& marina) {
     }
     for (int i = 0; i < 36; ++i)
       if (acik[i] > 0) v.guncelle("members", metin(uyeler[i], "uuid"), {{"balance", -acik[i]}}, ilk);
+    for (json& u : uyeler) u = *v.bul("members", metin(u, "uuid"));
+    demo_gunun_parasini_ekle(v, uyeler, makbuz_no);
 
     // The cash book's other movements.
     struct Gider {
