@@ -39,6 +39,17 @@ const sayiMi = (m) => /^\s*\d*\.?\d+\s*$|^\s*\d+\.\s*$/.test(m) && Number(m) > 0
 const baslangicZamani = (v) => yerelZamanDegeri(yedieminZamani(v) ?? new Date());
 const gonderimZamani = (v) => v.replace("T", " ") + ":00";
 
+// A random version-4 UUID. `randomUUID` exists only in a secure context, so
+// the page's own scheme may lack it; `getRandomValues` is always there.
+export function islemKimligi() {
+  if (typeof crypto.randomUUID === "function") return crypto.randomUUID();
+  const b = crypto.getRandomValues(new Uint8Array(16));
+  b[6] = (b[6] & 0x0f) | 0x40;
+  b[8] = (b[8] & 0x3f) | 0x80;
+  const h = [...b].map((x) => x.toString(16).padStart(2, "0")).join("");
+  return `${h.slice(0, 8)}-${h.slice(8, 12)}-${h.slice(12, 16)}-${h.slice(16, 20)}-${h.slice(20)}`;
+}
+
 // The checks of a submit in order; the first failing text, or null.
 export function formHatasi({ kisi, baslik, satirlar, belgeSayisi, tur, kapanisZamani, evrakZamani }) {
   if (!kisi) return "İşlemi yapan yönetim kişisini seçin.";
@@ -57,7 +68,7 @@ export function YedieminFormu({ evrak, kapanis, kapat }) {
   const { urunler, evrakKalemleri, evrakDosyalari, urunAdi, stok } = useYedieminVerisi();
   const bilgi = cevap?.bilgi ?? null;
   const cevrimdisi = cevap?.cevrimici === false;
-  const [islem] = useState(() => crypto.randomUUID());
+  const [islem] = useState(islemKimligi);
   const [f, setF] = useState(() => ({
     tur: kapanis || kapaliMi(evrak) ? "kapali" : "acik",
     kisi: metin(evrak?.islem_yapan),

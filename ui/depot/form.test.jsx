@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { dosyaOnbelleginiSifirla } from "../frame/dosya.js";
 import { sunucuTablolari } from "../frame/depo.jsx";
 import { bekle, depoIleKur, durumOlustur, tabloCevabi } from "../frame/testAraclari.jsx";
-import { formHatasi } from "./YedieminFormu.jsx";
+import { formHatasi, islemKimligi } from "./YedieminFormu.jsx";
 import { YedieminSayfasi } from "./YedieminSayfasi.jsx";
 
 afterEach(() => {
@@ -34,6 +34,18 @@ describe("submit checks", () => {
     [{ kapanisZamani: "2026-03-01T09:59" }, "Çıkış (teslim) tarihi evrak tarihinden önce olamaz."],
     [{ tur: "acik", kapanisZamani: "2026-02-01T09:59" }, null],
   ])("%j → %s", (degisim, metin) => expect(formHatasi({ ...iyi, ...degisim })).toBe(metin));
+});
+
+it("makes a version-4 operation id without randomUUID too", () => {
+  const asil = crypto.randomUUID;
+  try {
+    Object.defineProperty(crypto, "randomUUID", { value: undefined, configurable: true });
+    const a = islemKimligi();
+    expect(a).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+    expect(islemKimligi()).not.toBe(a);
+  } finally {
+    Object.defineProperty(crypto, "randomUUID", { value: asil, configurable: true });
+  }
 });
 
 const tablolar = {
