@@ -32,6 +32,7 @@ import { GelirGiderSayfasi } from "../operations/GelirGiderSayfasi.jsx";
 import { KasaSayfasi } from "../operations/KasaSayfasi.jsx";
 import { finansPencereleri } from "../operations/finansPencereleri.jsx";
 import { SenkronMerkezi } from "../sync/SenkronMerkezi.jsx";
+import { YedieminRaporSayfasi, YedieminSayfasi } from "../depot/index.js";
 import { PanelAyarlariSayfasi } from "../settings/index.js";
 import logoBandi from "../assets/logo-banner-acik.png";
 
@@ -49,6 +50,8 @@ const sayfalar = {
   kasa: KasaSayfasi,
   senk: SenkronMerkezi,
   ayarlar: PanelAyarlariSayfasi,
+  yediemin: YedieminSayfasi,
+  "yediemin-rapor": YedieminRaporSayfasi,
 };
 const sayfaOzellikleri = { misafir: { misafir: true }, rez: { misafir: false } };
 
