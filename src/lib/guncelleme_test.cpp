@@ -437,7 +437,7 @@ TEST_F(GuncelleyiciTest, NothingIsWrittenWhenTheDownloadDoesNotVerify) {
     EXPECT_EQ(hata_metni(g.indir_ve_kur("1.0.11", nullptr)), d.beklenen) << d.ad;
     EXPECT_EQ(oku(program_), eski) << d.ad;
     EXPECT_EQ(fs::status(program_).permissions(), fs::perms(0751)) << d.ad;
-    EXPECT_EQ(klasordekiler(program_.parent_path()), std::vector<std::string>{"dokvara"}) << d.ad;
+    EXPECT_EQ(klasordekiler(program_.parent_path()), (std::vector<std::string>{"dokvara", KURULUM_LISTESI})) << d.ad;
   }
 }
 

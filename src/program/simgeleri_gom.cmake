@@ -1,10 +1,11 @@
 # Script mode: writes a C++ file holding the window icons' PNG bytes, so the
 # window shows the program's icon also when it runs from a build folder.
-#   cmake -DCIKTI=<file.cpp> -DGIRDILER="<a.png;b.png>" -P simgeleri_gom.cmake
+#   cmake -DCIKTI=<file.cpp> -DGIRDILER="<a.png|b.png>" -P simgeleri_gom.cmake
 set(govde "// Generated from ui/assets/pencere at build time.\n#include \"program/pencere_simgeleri.h\"\n\nnamespace dokvara {\nnamespace {\n")
 set(liste "")
 set(i 0)
-foreach(dosya ${GIRDILER})
+string(REPLACE "|" ";" girdiler "${GIRDILER}")
+foreach(dosya ${girdiler})
   file(READ "${dosya}" onaltilik HEX)
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," baytlar "${onaltilik}")
   string(LENGTH "${onaltilik}" uzunluk)

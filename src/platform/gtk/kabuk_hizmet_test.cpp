@@ -528,6 +528,8 @@ int main(int argc, char** argv) {
   g_klasor = sablon;
   std::filesystem::create_directory(g_klasor / "kurulu");
   g_program = g_klasor / "kurulu" / "dokvara";
+  // An installed program: its install list stands beside it.
+  std::ofstream(g_klasor / "kurulu" / KURULUM_LISTESI) << "dosya " << g_program.string() << "\n";
 
   // The release feed.
   const test::TlsDosyalari tls = test::tls_dosyalari_uret(g_klasor / "tls");
