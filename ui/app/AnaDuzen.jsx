@@ -28,12 +28,15 @@ import {
 import { GuncellemeBandi } from "./GuncellemeBandi.jsx";
 import { EvraklarSayfasi, TeknelerSayfasi, UyeFormu, UyelerSayfasi } from "../members/index.js";
 import { SenkronMerkezi } from "../sync/SenkronMerkezi.jsx";
+import { DuyuruBandi } from "../entry/DuyuruBandi.jsx";
+import { KontrolPaneli } from "../operations/KontrolPaneli.jsx";
 import logoBandi from "../assets/logo-banner-acik.png";
 
 // The pages by id, each given {aramaBaslangic} (the quick search) and the
 // page's own properties below. An id without a page here shows
 // `YakindaSayfasi` for its menu entry.
 const sayfalar = {
+  pano: KontrolPaneli,
   uyeler: UyelerSayfasi,
   yeniuye: UyeFormu,
   uyeduzenle: UyeFormu,
@@ -41,7 +44,7 @@ const sayfalar = {
   evrak: EvraklarSayfasi,
   senk: SenkronMerkezi,
 };
-const sayfaOzellikleri = { misafir: { misafir: true }, rez: { misafir: false } };
+const sayfaOzellikleri = { pano: { DuyuruBandi }, misafir: { misafir: true }, rez: { misafir: false } };
 
 // The shared dialogs by kind, each given the window event's detail and
 // `kapat`. A kind without a dialog here shows a placeholder.

@@ -16,7 +16,7 @@ afterEach(() => {
 describe("the sync pill", () => {
   it("shows in the title bar only with a finished first download, and goes to the sync centre", async () => {
     await depoIleKur(<AnaDuzen />, { durum: durumOlustur({ bekleyen: 1 }), isleyiciler: { tablolar: () => ({}) } });
-    const hap = screen.getByTitle("Senkron Merkezi", { selector: "button.senk" });
+    const hap = screen.getAllByTitle("Senkron Merkezi").find((b) => b.matches("button.senk"));
     expect(hap.className).toBe("senk calisiyor");
     fireEvent.click(hap);
     expect(depoYoklayici.deger.sayfa).toBe("senk");
