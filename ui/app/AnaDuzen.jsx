@@ -30,6 +30,9 @@ import { EvraklarSayfasi, TeknelerSayfasi, UyeFormu, UyelerSayfasi } from "../me
 import { SenkronMerkezi } from "../sync/SenkronMerkezi.jsx";
 import { DuyuruBandi } from "../entry/DuyuruBandi.jsx";
 import { KontrolPaneli } from "../operations/KontrolPaneli.jsx";
+import { PeronDurumuSayfasi } from "../operations/PeronDurumuSayfasi.jsx";
+import { RezervasyonlarSayfasi } from "../operations/RezervasyonlarSayfasi.jsx";
+import { RezervasyonPenceresi } from "../operations/RezervasyonPenceresi.jsx";
 import logoBandi from "../assets/logo-banner-acik.png";
 
 // The pages by id, each given {aramaBaslangic} (the quick search) and the
@@ -37,6 +40,9 @@ import logoBandi from "../assets/logo-banner-acik.png";
 // `YakindaSayfasi` for its menu entry.
 const sayfalar = {
   pano: KontrolPaneli,
+  peron: PeronDurumuSayfasi,
+  rez: RezervasyonlarSayfasi,
+  misafir: RezervasyonlarSayfasi,
   uyeler: UyelerSayfasi,
   yeniuye: UyeFormu,
   uyeduzenle: UyeFormu,
@@ -48,7 +54,7 @@ const sayfaOzellikleri = { pano: { DuyuruBandi }, misafir: { misafir: true }, re
 
 // The shared dialogs by kind, each given the window event's detail and
 // `kapat`. A kind without a dialog here shows a placeholder.
-const pencereler = {};
+const pencereler = { rezervasyon: RezervasyonPenceresi };
 const PENCERE_OLAYLARI = {
   "tahsilat-ac": "tahsilat",
   "borc-ac": "borc",

@@ -214,7 +214,7 @@ describe("the main layout", () => {
   it("window events open the shared dialogs one at a time and the delete-PIN dialog", async () => {
     await anaDuzen();
     act(() => window.dispatchEvent(new CustomEvent("rezervasyon-ac", { detail: { peron: null, misafir: true } })));
-    expect(screen.getByRole("dialog", { name: "Misafir Tekneler" })).toBeTruthy();
+    expect(screen.getByRole("dialog", { name: "Misafir tekne girişi" })).toBeTruthy();
     act(() => window.dispatchEvent(new CustomEvent("gelirgider-ac", { detail: {} })));
     expect(screen.getAllByRole("dialog").map((d) => d.getAttribute("aria-label"))).toEqual(["Gelir / Gider"]);
     act(() => window.dispatchEvent(new CustomEvent("sil-ac", { detail: { tur: "borc", kayit: "d1", baslik: "Aidat" } })));
