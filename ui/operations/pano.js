@@ -49,6 +49,16 @@ export function oncekiAy(gun, adim) {
   return ayAnahtari(t.getFullYear(), t.getMonth());
 }
 
+// Is the date before today? A plain "YYYY-MM-DD" is compared as text (the
+// dues are many and a date object per due is what the list costs); any other
+// form is read through `kalanGun`. A missing date is never before today.
+const DUZ_TARIH = /^\d{4}-\d{2}-\d{2}$/;
+function gunOnceMi(tarih, gun) {
+  if (typeof tarih === "string" && DUZ_TARIH.test(tarih)) return tarih < gun;
+  const k = kalanGun(tarih);
+  return k !== null && k < 0;
+}
+
 // Distinct members of the debts: `member_id`, else the local reference.
 function farkliUyeler(borclar) {
   return new Set(borclar.map((b) => (bos(b.member_id) ? b._ref?.member_id : String(b.member_id)))).size;
@@ -121,10 +131,7 @@ export function bugunIsleri(veri, t, gun, durum) {
   const ekle = (n, is) => n > 0 && isler.push(is);
   const acik = liste(veri, "member_dues").filter((b) => acikBorc(b) > 0);
   const vadeBugun = acik.filter((b) => ilk10(b.due_date) === gun);
-  const gecmis = acik.filter((b) => {
-    const k = kalanGun(b.due_date);
-    return k !== null && k < 0;
-  });
+  const gecmis = acik.filter((b) => gunOnceMi(b.due_date, gun));
   const n1 = farkliUyeler(vadeBugun);
   ekle(n1, { anahtar: "vade", ikon: "cuzdan", renk: "#b26b12", zemin: "#fdf6ea", kalin: n1 + " üyenin", metin: " aidat vadesi bugün", hedef: "uyeler" });
   const n2 = farkliUyeler(gecmis);

@@ -113,6 +113,13 @@ describe("today's tasks", () => {
     expect(isler.map((i) => i.kalin + i.metin)).toEqual(["“Poyraz” giriş · A-1", "“Poyraz” çıkış · A-1"]);
   });
 
+  it("only a readable date before today is overdue, counted by distinct members", () => {
+    const borc = (member_id, due_date) => ({ member_id, amount: 10, due_date });
+    const veri = { member_dues: [borc(1, dun), borc(1, dun + "T10:00:00"), borc(2, ""), borc(3, null), borc(4, "2999-01-01"), borc(5, "tarih")] };
+    const isler = bugunIsleri(veri, turet(veri, GUN), GUN, durumOlustur());
+    expect(isler.map((i) => i.kalin + i.metin)).toEqual(["1 üyenin vadesi geçmiş borcu var"]);
+  });
+
   it("documents to review and expiring ones are left out while their module is switched off", () => {
     const veri = { member_documents: [{ _u: "e1", yukleyen_tur: "uye", incelendi_at: null, gecerlilik_bitis: GUN }] };
     const t = turet(veri, GUN);
