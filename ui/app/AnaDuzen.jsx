@@ -27,12 +27,18 @@ import {
 } from "../frame/index.js";
 import { GuncellemeBandi } from "./GuncellemeBandi.jsx";
 import { EvraklarSayfasi, TeknelerSayfasi, UyeFormu, UyelerSayfasi } from "../members/index.js";
+import { BorclarSayfasi } from "../operations/BorclarSayfasi.jsx";
+import { GelirGiderSayfasi } from "../operations/GelirGiderSayfasi.jsx";
+import { KasaSayfasi } from "../operations/KasaSayfasi.jsx";
+import { finansPencereleri } from "../operations/finansPencereleri.jsx";
 import { SenkronMerkezi } from "../sync/SenkronMerkezi.jsx";
 import { DuyuruBandi } from "../entry/DuyuruBandi.jsx";
 import { KontrolPaneli } from "../operations/KontrolPaneli.jsx";
 import { PeronDurumuSayfasi } from "../operations/PeronDurumuSayfasi.jsx";
 import { RezervasyonlarSayfasi } from "../operations/RezervasyonlarSayfasi.jsx";
 import { RezervasyonPenceresi } from "../operations/RezervasyonPenceresi.jsx";
+import { YedieminRaporSayfasi, YedieminSayfasi } from "../depot/index.js";
+import { PanelAyarlariSayfasi } from "../settings/index.js";
 import logoBandi from "../assets/logo-banner-acik.png";
 
 // The pages by id, each given {aramaBaslangic} (the quick search) and the
@@ -48,13 +54,19 @@ const sayfalar = {
   uyeduzenle: UyeFormu,
   tekne: TeknelerSayfasi,
   evrak: EvraklarSayfasi,
+  borc: BorclarSayfasi,
+  gelir: GelirGiderSayfasi,
+  kasa: KasaSayfasi,
   senk: SenkronMerkezi,
+  ayarlar: PanelAyarlariSayfasi,
+  yediemin: YedieminSayfasi,
+  "yediemin-rapor": YedieminRaporSayfasi,
 };
 const sayfaOzellikleri = { pano: { DuyuruBandi }, misafir: { misafir: true }, rez: { misafir: false } };
 
 // The shared dialogs by kind, each given the window event's detail and
 // `kapat`. A kind without a dialog here shows a placeholder.
-const pencereler = { rezervasyon: RezervasyonPenceresi };
+const pencereler = { ...finansPencereleri, rezervasyon: RezervasyonPenceresi };
 const PENCERE_OLAYLARI = {
   "tahsilat-ac": "tahsilat",
   "borc-ac": "borc",
