@@ -18,11 +18,11 @@ import {
   useTuretilmisVeri,
   uzunTarih,
 } from "../frame/index.js";
+import { tahsilatAc } from "./finansOrtak.jsx";
 import { akisSatiri, altiAy, bugunIsleri, panoPeronRenkleri, panoRakamlari, sonAkis } from "./pano.js";
 import { sayili } from "./peron.js";
 import "./stil.css";
 
-const tahsilatAc = (uye) => window.dispatchEvent(new CustomEvent("tahsilat-ac", { detail: { uye } }));
 const buyukHarfli = (metin) => metin.replace(/(^|\s)(\S)/g, (_, b, h) => b + h.toLocaleUpperCase("tr-TR"));
 const GOSTERILEN_IS = 7;
 
