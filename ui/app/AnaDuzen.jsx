@@ -32,6 +32,11 @@ import { GelirGiderSayfasi } from "../operations/GelirGiderSayfasi.jsx";
 import { KasaSayfasi } from "../operations/KasaSayfasi.jsx";
 import { finansPencereleri } from "../operations/finansPencereleri.jsx";
 import { SenkronMerkezi } from "../sync/SenkronMerkezi.jsx";
+import { DuyuruBandi } from "../entry/DuyuruBandi.jsx";
+import { KontrolPaneli } from "../operations/KontrolPaneli.jsx";
+import { PeronDurumuSayfasi } from "../operations/PeronDurumuSayfasi.jsx";
+import { RezervasyonlarSayfasi } from "../operations/RezervasyonlarSayfasi.jsx";
+import { RezervasyonPenceresi } from "../operations/RezervasyonPenceresi.jsx";
 import { YedieminRaporSayfasi, YedieminSayfasi } from "../depot/index.js";
 import { PanelAyarlariSayfasi } from "../settings/index.js";
 import logoBandi from "../assets/logo-banner-acik.png";
@@ -40,6 +45,10 @@ import logoBandi from "../assets/logo-banner-acik.png";
 // page's own properties below. An id without a page here shows
 // `YakindaSayfasi` for its menu entry.
 const sayfalar = {
+  pano: KontrolPaneli,
+  peron: PeronDurumuSayfasi,
+  rez: RezervasyonlarSayfasi,
+  misafir: RezervasyonlarSayfasi,
   uyeler: UyelerSayfasi,
   yeniuye: UyeFormu,
   uyeduzenle: UyeFormu,
@@ -53,11 +62,11 @@ const sayfalar = {
   yediemin: YedieminSayfasi,
   "yediemin-rapor": YedieminRaporSayfasi,
 };
-const sayfaOzellikleri = { misafir: { misafir: true }, rez: { misafir: false } };
+const sayfaOzellikleri = { pano: { DuyuruBandi }, misafir: { misafir: true }, rez: { misafir: false } };
 
 // The shared dialogs by kind, each given the window event's detail and
 // `kapat`. A kind without a dialog here shows a placeholder.
-const pencereler = { ...finansPencereleri };
+const pencereler = { ...finansPencereleri, rezervasyon: RezervasyonPenceresi };
 const PENCERE_OLAYLARI = {
   "tahsilat-ac": "tahsilat",
   "borc-ac": "borc",

@@ -16,7 +16,7 @@ afterEach(() => {
 describe("the sync pill", () => {
   it("shows in the title bar only with a finished first download, and goes to the sync centre", async () => {
     await depoIleKur(<AnaDuzen />, { durum: durumOlustur({ bekleyen: 1 }), isleyiciler: { tablolar: () => ({}) } });
-    const hap = screen.getByTitle("Senkron Merkezi", { selector: "button.senk" });
+    const hap = screen.getAllByTitle("Senkron Merkezi").find((b) => b.matches("button.senk"));
     expect(hap.className).toBe("senk calisiyor");
     fireEvent.click(hap);
     expect(depoYoklayici.deger.sayfa).toBe("senk");
@@ -214,7 +214,7 @@ describe("the main layout", () => {
   it("window events open the shared dialogs one at a time and the delete-PIN dialog", async () => {
     await anaDuzen();
     act(() => window.dispatchEvent(new CustomEvent("rezervasyon-ac", { detail: { peron: null, misafir: true } })));
-    expect(screen.getByRole("dialog", { name: "Misafir Tekneler" })).toBeTruthy();
+    expect(screen.getByRole("dialog", { name: "Misafir tekne girişi" })).toBeTruthy();
     act(() => window.dispatchEvent(new CustomEvent("gelirgider-ac", { detail: {} })));
     expect(screen.getAllByRole("dialog").map((d) => d.getAttribute("aria-label"))).toEqual(["Yeni gelir / gider"]);
     act(() => window.dispatchEvent(new CustomEvent("sil-ac", { detail: { tur: "borc", kayit: "d1", baslik: "Aidat" } })));

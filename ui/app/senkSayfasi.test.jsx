@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, screen } from "@testing-library/react";
+import { act, within, cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { bekle, depoIleKur, depoYoklayici, tabloCevabi } from "../frame/testAraclari.jsx";
 import { AnaDuzen } from "./AnaDuzen.jsx";
@@ -15,7 +15,7 @@ describe("the way in", () => {
     await depoIleKur(<AnaDuzen />, {
       isleyiciler: { tablolar: ({ adlar }) => tabloCevabi(adlar), senk_bilgi: () => structuredClone(BOS_BILGI) },
     });
-    fireEvent.click(screen.getByRole("button", { name: "Senkron Merkezi" }));
+    fireEvent.click(within(screen.getByRole("navigation")).getByRole("button", { name: "Senkron Merkezi" }));
     await bekle();
     expect(screen.getByRole("heading", { level: 1 }).textContent).toBe("Senkron Merkezi");
     act(() => depoYoklayici.deger.git("pano"));

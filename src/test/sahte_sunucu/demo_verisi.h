@@ -28,4 +28,9 @@ void demo_uyelerini_genislet(MarinaVerisi& v, const std::vector<nlohmann::json>&
                              const std::vector<nlohmann::json>& tekneler, const std::string& tam_ad,
                              std::vector<std::pair<std::string, SahteDosya>>& dosyalar);
 
+// Adds the harbour pages' sample (demo_verisi_liman.cpp): stays in progress,
+// arriving and leaving guest boats, and ended reservations.
+void demo_limanini_genislet(MarinaVerisi& v, const std::vector<nlohmann::json>& peronlar,
+                            const std::vector<nlohmann::json>& uyeler, const std::vector<nlohmann::json>& tekneler);
+
 }  // namespace dokvara::test
