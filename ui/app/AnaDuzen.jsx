@@ -28,6 +28,8 @@ import {
 import { GuncellemeBandi } from "./GuncellemeBandi.jsx";
 import { EvraklarSayfasi, TeknelerSayfasi, UyeFormu, UyelerSayfasi } from "../members/index.js";
 import { SenkronMerkezi } from "../sync/SenkronMerkezi.jsx";
+import { TaleplerSayfasi } from "../operations/TaleplerSayfasi.jsx";
+import { IsEmirleriSayfasi } from "../operations/IsEmirleriSayfasi.jsx";
 import logoBandi from "../assets/logo-banner-acik.png";
 
 // The pages by id, each given {aramaBaslangic} (the quick search) and the
@@ -40,6 +42,8 @@ const sayfalar = {
   tekne: TeknelerSayfasi,
   evrak: EvraklarSayfasi,
   senk: SenkronMerkezi,
+  talep: TaleplerSayfasi,
+  isemri: IsEmirleriSayfasi,
 };
 const sayfaOzellikleri = { misafir: { misafir: true }, rez: { misafir: false } };
 

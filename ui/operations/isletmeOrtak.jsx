@@ -1,0 +1,79 @@
+// Pieces the requests, work-order, meter, contract and SMS pages share: text
+// cut by code points, Turkish ordering, the queued-command lookups, tabs,
+// the search field and the status tag.
+import { bekleyenKomutlar, Simge } from "../frame/index.js";
+
+export const turkce = new Intl.Collator("tr-TR");
+export const turkceSayili = new Intl.Collator("tr-TR", { numeric: true });
+
+export const bosMu = (deger) => deger === null || deger === undefined || deger === "";
+
+// The first `n` characters of a text counted by code points, so that a cut
+// never leaves half of a surrogate pair (an emoji) behind.
+export function ilkKarakterler(metin, n) {
+  return Array.from(String(metin ?? "")).slice(0, n).join("");
+}
+
+export const karakterSayisi = (metin) => Array.from(String(metin ?? "")).length;
+
+// A trimmed entry, or null when nothing is left.
+export function metinVeyaNull(metin) {
+  const t = String(metin ?? "").trim();
+  return t === "" ? null : t;
+}
+
+// A number as the forms show it, with a decimal comma; "" when missing.
+export const virgullu = (deger) => (bosMu(deger) ? "" : String(deger).replace(".", ","));
+
+// Is any queued server command (of any name) aimed at the record `uuid`
+// through its field `kayit`?
+export function kayitKomutuBekliyor(senk, uuid, alan = "kayit") {
+  if (!uuid) return false;
+  return bekleyenKomutlar(senk).some((k) => k.veri[alan] === uuid);
+}
+
+export function Etiket({ sinif = "not", children }) {
+  return <span className={"rz " + sinif}>{children}</span>;
+}
+
+export const SIRADA = <Etiket sinif="bek">Sırada</Etiket>;
+
+// Tabs over a list: `sekmeler` is a list of [key, label, count?, red count?].
+export function Sekmeler({ sekmeler, secili, sec }) {
+  return (
+    <div className="sekmeler sayili" role="tablist">
+      {sekmeler.map(([k, ad, sayi, kirmizi]) => (
+        <button
+          key={k}
+          type="button"
+          role="tab"
+          aria-selected={secili === k}
+          className={secili === k ? "on" : undefined}
+          onClick={() => sec(k)}
+        >
+          {ad}
+          {sayi !== undefined && <em className={kirmizi && sayi > 0 ? "isl-kirmizi" : undefined}>{sayi}</em>}
+        </button>
+      ))}
+    </div>
+  );
+}
+
+export function Arama({ deger, degis, yer }) {
+  return (
+    <label className="girdi isl-arama">
+      <Simge ad="ara" boy={16} />
+      <input type="text" aria-label="Ara" placeholder={yer} value={deger} onChange={(e) => degis(e.target.value)} />
+    </label>
+  );
+}
+
+export function BosSatir({ sutun, children }) {
+  return (
+    <tr>
+      <td colSpan={sutun} className="isl-bos">
+        {children}
+      </td>
+    </tr>
+  );
+}
