@@ -600,6 +600,7 @@ void demo_marinasini_kur(SahteMarina& marina) {
     dosyalar.push_back({"yediemin:" + metin(dosya, "uuid"), {"application/pdf", tutanak}});
 
     demo_uyelerini_genislet(v, uyeler, tekneler, tam_ad, dosyalar);
+    demo_isletmeyi_genislet(v, uyeler, tekneler);
 
     // The sample is the marina's initial data: one change per record.
     v.veri_setini_yenile();

@@ -23,4 +23,9 @@ void demo_uyelerini_genislet(MarinaVerisi& v, const std::vector<nlohmann::json>&
                              const std::vector<nlohmann::json>& tekneler, const std::string& tam_ad,
                              std::vector<std::pair<std::string, SahteDosya>>& dosyalar);
 
+// Adds the operations pages' sample (demo_verisi_isletme.cpp): requests,
+// faults and work orders in more states, a contract ending this month.
+void demo_isletmeyi_genislet(MarinaVerisi& v, const std::vector<nlohmann::json>& uyeler,
+                             const std::vector<nlohmann::json>& tekneler);
+
 }  // namespace dokvara::test
