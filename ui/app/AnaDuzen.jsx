@@ -30,6 +30,7 @@ import { EvraklarSayfasi, TeknelerSayfasi, UyeFormu, UyelerSayfasi } from "../me
 import { SenkronMerkezi } from "../sync/SenkronMerkezi.jsx";
 import { TaleplerSayfasi } from "../operations/TaleplerSayfasi.jsx";
 import { IsEmirleriSayfasi } from "../operations/IsEmirleriSayfasi.jsx";
+import { SayacOkumaSayfasi } from "../operations/SayacOkumaSayfasi.jsx";
 import logoBandi from "../assets/logo-banner-acik.png";
 
 // The pages by id, each given {aramaBaslangic} (the quick search) and the
@@ -44,6 +45,7 @@ const sayfalar = {
   senk: SenkronMerkezi,
   talep: TaleplerSayfasi,
   isemri: IsEmirleriSayfasi,
+  sayac: SayacOkumaSayfasi,
 };
 const sayfaOzellikleri = { misafir: { misafir: true }, rez: { misafir: false } };
 
