@@ -31,6 +31,7 @@ import { SenkronMerkezi } from "../sync/SenkronMerkezi.jsx";
 import { TaleplerSayfasi } from "../operations/TaleplerSayfasi.jsx";
 import { IsEmirleriSayfasi } from "../operations/IsEmirleriSayfasi.jsx";
 import { SayacOkumaSayfasi } from "../operations/SayacOkumaSayfasi.jsx";
+import { SozlesmelerSayfasi } from "../operations/SozlesmelerSayfasi.jsx";
 import logoBandi from "../assets/logo-banner-acik.png";
 
 // The pages by id, each given {aramaBaslangic} (the quick search) and the
@@ -46,6 +47,7 @@ const sayfalar = {
   talep: TaleplerSayfasi,
   isemri: IsEmirleriSayfasi,
   sayac: SayacOkumaSayfasi,
+  soz: SozlesmelerSayfasi,
 };
 const sayfaOzellikleri = { misafir: { misafir: true }, rez: { misafir: false } };
 

@@ -20,7 +20,7 @@ import {
   useTablolar,
   useTuretilmisVeri,
 } from "../frame/index.js";
-import { Arama, BosSatir, Etiket, kayitKomutuBekliyor, SIRADA, Sekmeler, turkce, turkceSayili, virgullu } from "./isletmeOrtak.jsx";
+import { Arama, BosSatir, Etiket, kayitKomutuBekliyor, Secim, SIRADA, Sekmeler, turkce, turkceSayili, virgullu } from "./isletmeOrtak.jsx";
 import {
   etiketi,
   hizliDurumlar,
@@ -332,24 +332,5 @@ export function IsEmriFormu({ w, kapat }) {
         </div>
       )}
     </ModalPencere>
-  );
-}
-
-export function Secim({ id, ad, deger, degis, secenekler, bos, zorunlu }) {
-  return (
-    <div className="fg">
-      <label htmlFor={id}>
-        {ad}
-        {zorunlu && <i> *</i>}
-      </label>
-      <select id={id} className="k" value={deger} onChange={degis}>
-        {bos !== undefined && <option value="">{bos}</option>}
-        {secenekler.map(([d, e]) => (
-          <option key={d} value={d}>
-            {e}
-          </option>
-        ))}
-      </select>
-    </div>
   );
 }

@@ -77,3 +77,23 @@ export function BosSatir({ sutun, children }) {
     </tr>
   );
 }
+
+// A labelled select of [value, label] pairs, with an empty first entry `bos`.
+export function Secim({ id, ad, deger, degis, secenekler, bos, zorunlu }) {
+  return (
+    <div className="fg">
+      <label htmlFor={id}>
+        {ad}
+        {zorunlu && <i> *</i>}
+      </label>
+      <select id={id} className="k" value={deger} onChange={degis}>
+        {bos !== undefined && <option value="">{bos}</option>}
+        {secenekler.map(([d, e]) => (
+          <option key={d} value={d}>
+            {e}
+          </option>
+        ))}
+      </select>
+    </div>
+  );
+}
