@@ -32,6 +32,7 @@ import { TaleplerSayfasi } from "../operations/TaleplerSayfasi.jsx";
 import { IsEmirleriSayfasi } from "../operations/IsEmirleriSayfasi.jsx";
 import { SayacOkumaSayfasi } from "../operations/SayacOkumaSayfasi.jsx";
 import { SozlesmelerSayfasi } from "../operations/SozlesmelerSayfasi.jsx";
+import { DuyuruSmsSayfasi } from "../operations/DuyuruSmsSayfasi.jsx";
 import logoBandi from "../assets/logo-banner-acik.png";
 
 // The pages by id, each given {aramaBaslangic} (the quick search) and the
@@ -48,6 +49,7 @@ const sayfalar = {
   isemri: IsEmirleriSayfasi,
   sayac: SayacOkumaSayfasi,
   soz: SozlesmelerSayfasi,
+  duyuru: DuyuruSmsSayfasi,
 };
 const sayfaOzellikleri = { misafir: { misafir: true }, rez: { misafir: false } };
 
