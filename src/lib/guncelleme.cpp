@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -254,6 +255,20 @@ Sonuc<void> program_degistir(const fs::path& hedef, std::string_view icerik) {
   return {};
 }
 
+Sonuc<void> kurulum_yeri_denetle(const fs::path& program) {
+  if (program.empty()) return hata("Program dosyası değiştirilemedi: yolu bulunamadı");
+  const fs::path klasor = program.parent_path();
+  std::error_code h;
+  if (!fs::is_regular_file(klasor / KURULUM_LISTESI, h)) return hata(KURULU_DEGIL_METNI);
+  // Asked by trying: permission bits, ACLs and read-only mounts all answer.
+  std::string sablon = (klasor / ".dokvara-yazma-XXXXXX").string();
+  const int fd = ::mkstemp(sablon.data());
+  if (fd < 0) return hata(KLASOR_YAZILAMAZ_METNI + klasor.string());
+  ::close(fd);
+  ::unlink(sablon.c_str());
+  return {};
+}
+
 // --- the updater ------------------------------------------------------------
 
 std::string guncelleme_adresi() {
@@ -317,6 +332,7 @@ Sonuc<void> Guncelleyici::indir_ve_kur(std::string_view surum,
   } birak{kuruluyor_};
 
   // Everything that can be checked before the download is.
+  TRY(kurulum_yeri_denetle(ayar_.program));
   const MinisignAnahtari anahtar = TRY(anahtar_coz(ayar_.anahtar));
   const MinisignImzasi imza = TRY(imza_coz(g->imza));
   if (!g->adres.starts_with(HTTPS)) return hata(GUVENSIZ_ADRES_METNI);
@@ -344,7 +360,6 @@ Sonuc<void> Guncelleyici::indir_ve_kur(std::string_view surum,
 
   // Verified before a byte is written.
   TRY(imza_dogrula(anahtar, imza, dosya));
-  if (ayar_.program.empty()) return hata("Program dosyası değiştirilemedi: yolu bulunamadı");
   return program_degistir(ayar_.program, dosya);
 }
 

@@ -56,6 +56,12 @@ inline constexpr const char* SURUM_OKUNAMADI_METNI = "Güncelleme bilgisindeki s
 inline constexpr const char* GUVENSIZ_ADRES_METNI =
     "Güncelleme adresi güvenli değil; yalnızca https kabul edilir.";
 inline constexpr const char* DENETLENMEDI_METNI = "Bu sürüm için önce güncelleme denetlenmeli.";
+inline constexpr const char* KURULU_DEGIL_METNI =
+    "Güncelleme yalnızca kurulu programa yapılabilir; bu program bir derleme klasöründen çalışıyor.";
+inline constexpr const char* KLASOR_YAZILAMAZ_METNI = "Güncelleme kurulamaz: program klasörüne yazılamıyor: ";
+// The list an install leaves beside the program (what it put in place); its
+// presence tells an installed program from one run where it was built.
+inline constexpr const char* KURULUM_LISTESI = "kurulum-listesi";
 inline constexpr const char* SURUYOR_METNI = "Güncelleme zaten indiriliyor.";
 
 // --- versions ---------------------------------------------------------------
@@ -145,6 +151,11 @@ struct GuncellemeAyari {
 // The update host: DOKVARA_GUNCELLEME_ADRESI when it is set and begins with
 // "https://", else the build's default; without a trailing "/".
 [[nodiscard]] std::string guncelleme_adresi();
+
+// Whether `program` can be replaced in place: it was installed (the install's
+// list stands beside it) and this user may create files in its folder.
+// Checked before anything is downloaded, so an update never fails halfway.
+[[nodiscard]] Sonuc<void> kurulum_yeri_denetle(const std::filesystem::path& program);
 
 // The program's settings: the manifest on guncelleme_adresi(), the build's
 // key, this platform and version, and the executable this process runs

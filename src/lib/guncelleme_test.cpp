@@ -234,6 +234,7 @@ class GuncelleyiciTest : public ::testing::Test {
     program_ = klasor_ / "kurulu" / "dokvara";
     std::ofstream(program_, std::ios::binary) << "#!/bin/sh\nexit 1\n" << std::string(200000, '#') << "\n";
     fs::permissions(program_, fs::perms(0751));
+    std::ofstream(klasor_ / "kurulu" / KURULUM_LISTESI) << "dosya " << program_.string() << "\n";
 
     sunucu_ = std::make_unique<httplib::SSLServer>(tls_.sertifika.c_str(), tls_.anahtar.c_str());
     sunucu_->Get(GUNCELLEME_YOLU, [this](const httplib::Request&, httplib::Response& y) {
@@ -361,10 +362,38 @@ TEST_F(GuncelleyiciTest, InstallReplacesTheProgramWholeKeepsItsModeAndRestartsIn
 
   EXPECT_EQ(oku(program_), yeni_);  // the shorter new file, nothing of the old left
   EXPECT_EQ(fs::status(program_).permissions(), fs::perms(0751));
-  EXPECT_EQ(klasordekiler(program_.parent_path()), std::vector<std::string>{"dokvara"});
+  EXPECT_EQ(klasordekiler(program_.parent_path()), (std::vector<std::string>{"dokvara", KURULUM_LISTESI}));
 
   // The restart runs the replaced file, not the old one.
   EXPECT_EQ(cocukta([&] { return platform::surec_yeniden_baslat(program_, {program_.string()}) ? 0 : 99; }), 42);
+}
+
+// A program run where it was built, or from a folder this user cannot write,
+// is told so before anything is downloaded, and stays as it was.
+TEST_F(GuncelleyiciTest, OnlyAnInstalledProgramInAWritableFolderIsReplaced) {
+  yayinla("1.0.11", yeni_, anahtar_.imzala(yeni_));
+  const std::string eski = oku(program_);
+
+  fs::remove(klasor_ / "kurulu" / KURULUM_LISTESI);
+  Guncelleyici g = guncelleyici(anahtar_.acik_metin());
+  ASSERT_TRUE(g.denetle());
+  EXPECT_EQ(hata_metni(g.indir_ve_kur("1.0.11", nullptr)), KURULU_DEGIL_METNI);
+  EXPECT_EQ(oku(program_), eski);
+
+  // A folder that cannot be written: as root (the tests' usual user), the
+  // check runs as an unprivileged user in a child, since root writes anywhere.
+  std::ofstream(klasor_ / "kurulu" / KURULUM_LISTESI) << "dosya " << program_.string() << "\n";
+  fs::permissions(klasor_ / "kurulu", fs::perms(0555));
+  fs::permissions(klasor_, fs::perms(0755));
+  const int kod = cocukta([&] {
+    if (::geteuid() == 0 && ::setuid(65534) != 0) return 98;
+    auto d = kurulum_yeri_denetle(program_);
+    return !d && d.error() == KLASOR_YAZILAMAZ_METNI + (klasor_ / "kurulu").string() ? 0 : 97;
+  });
+  fs::permissions(klasor_ / "kurulu", fs::perms(0755));
+  EXPECT_EQ(kod, 0);
+  EXPECT_EQ(oku(program_), eski);
+  EXPECT_TRUE(kurulum_yeri_denetle(program_));
 }
 
 TEST_F(GuncelleyiciTest, UnannouncedLengthStartsWithoutOne) {

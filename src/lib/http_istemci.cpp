@@ -180,6 +180,7 @@ Sonuc<HttpYanit> HttpIstemci::aktar(const HttpIstek& istek, const HttpAkisi* aki
   curl_mime_free(form);
   if (kod != CURLE_OK && istek.yarim_govde_yanittir && yanit.durum > 0) {
     yanit.govde.clear();
+    yanit.govde_kesildi = true;
     return yanit;
   }
   if (kod != CURLE_OK) return hata(hata_tamponu[0] != '\0' ? std::string(hata_tamponu) : curl_easy_strerror(kod));

@@ -40,6 +40,9 @@ struct HttpIstek {
 struct HttpYanit {
   long durum = 0;
   std::string govde;
+  // With `yarim_govde_yanittir`: the status arrived but the body did not
+  // come whole (`govde` is then empty).
+  bool govde_kesildi = false;
   std::vector<std::pair<std::string, std::string>> basliklar;
 };
 

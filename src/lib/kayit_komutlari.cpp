@@ -39,17 +39,22 @@ std::string kayit_girisi_kapali(int64_t sinir_saat) {
          " saattir sunucuyla eşitlenmedi. İnternete bağlanınca kendiliğinden açılır.";
 }
 
+Sonuc<void> kayit_girisi_acik(Uygulama& u) { return kayit_girisi_acik(durum_bilgisi(u)); }
+
+Sonuc<void> kayit_girisi_acik(const DurumBilgisi& durum) {
+  if (!dogru_mu(durum, "kayit_kapali")) return {};
+  auto sinir = durum.find("sinir_saat");
+  const bool tamsayi = sinir != durum.end() && sinir->is_number_integer();
+  return hata(kayit_girisi_kapali(tamsayi ? sinir->get<int64_t>() : VARSAYILAN_SINIR_SAAT));
+}
+
 Sonuc<std::string> kaydet_uygula(platform::Kabuk& kabuk, Uygulama& u, std::string_view tablo,
                                  std::string_view tur, const std::optional<std::string>& uuid,
                                  const json& alanlar, std::string_view ozet) {
   TRY(kilit_denetle(u));
 
   const DurumBilgisi durum = durum_bilgisi(u);
-  if (dogru_mu(durum, "kayit_kapali")) {
-    auto sinir = durum.find("sinir_saat");
-    const bool tamsayi = sinir != durum.end() && sinir->is_number_integer();
-    return hata(kayit_girisi_kapali(tamsayi ? sinir->get<int64_t>() : VARSAYILAN_SINIR_SAAT));
-  }
+  TRY(kayit_girisi_acik(durum));
 
   if (tur != ISLEM_EKLE && tur != ISLEM_GUNCELLE && tur != ISLEM_SIL) return hata(GECERSIZ_ISLEM);
 

@@ -34,6 +34,11 @@ inline constexpr const char* DEGISIKLIK_YOK = "Değişiklik yok.";
 // bağlanınca kendiliğinden açılır."
 std::string kayit_girisi_kapali(int64_t sinir_saat);
 
+// Record entry closed: the status's `kayit_kapali`, answered with the text
+// above and the status's `sinir_saat` (24 when that is not an integer).
+[[nodiscard]] Sonuc<void> kayit_girisi_acik(Uygulama& u);
+[[nodiscard]] Sonuc<void> kayit_girisi_acik(const nlohmann::json& durum);
+
 // kaydet without the argument reading: the checks, the save, the wake-up and
 // the events. Answers the record's uuid or the first failing check's text.
 [[nodiscard]] Sonuc<std::string> kaydet_uygula(platform::Kabuk& kabuk, Uygulama& u,

@@ -25,21 +25,6 @@ constexpr const char* KOMUT_EKLE =
     "VALUES (?1, ?2, 'komut', ?1, ?3, NULL, ?4, ?5, 'bekliyor')";
 constexpr const char* KOMUT_OKU = "SELECT durum, hata, sonuc FROM giden WHERE id = ?1";
 
-bool dogru_mu(const json& nesne, std::string_view anahtar) {
-  auto it = nesne.find(anahtar);
-  return it != nesne.end() && it->is_boolean() && it->get<bool>();
-}
-
-// Record entry closed: the status's `kayit_kapali`, with its `sinir_saat`
-// (24 when that is not an integer).
-Sonuc<void> kayit_girisi_acik(Uygulama& u) {
-  const DurumBilgisi durum = durum_bilgisi(u);
-  if (!dogru_mu(durum, "kayit_kapali")) return {};
-  auto sinir = durum.find("sinir_saat");
-  const bool tamsayi = sinir != durum.end() && sinir->is_number_integer();
-  return hata(kayit_girisi_kapali(tamsayi ? sinir->get<int64_t>() : VARSAYILAN_SINIR_SAAT));
-}
-
 Sonuc<void> kuyruga_al(Uygulama& u, const std::string& id, std::string_view ad, const json& veri,
                        std::string_view ozet) {
   VtTutucu t = TRY(vt_al(u));

@@ -41,6 +41,7 @@ Sonuc<Uygulama*> kurulum(platform::Kabuk& kabuk, KurulumGirdisi girdi) {
   u->veri_klasoru = girdi.veri_klasoru;
   u->istemci = std::move(*istemci);
   u->koruyucu = std::move(girdi.koruyucu);
+  u->dosya_yoneticisi = std::move(girdi.dosya_yoneticisi);
   u->ust = std::move(girdi.ust);
 
   if (auto acildi = veritabani_ac(*u); !acildi) son_hata_yaz(*u, acildi.error());

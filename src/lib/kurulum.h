@@ -18,6 +18,7 @@ namespace dokvara {
 struct KurulumGirdisi {
   std::filesystem::path veri_klasoru;
   std::shared_ptr<const platform::Koruyucu> koruyucu;
+  std::shared_ptr<const platform::DosyaYoneticisi> dosya_yoneticisi;
   HttpAyarlari http;
   // Starts the background loop, which lives in the sync engine above this
   // module (the start-up passes it in); none: the program only answers the

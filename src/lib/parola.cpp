@@ -7,6 +7,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include "lib/base64.h"
 #include "temel/rastgele.h"
 
 namespace dokvara {
@@ -34,37 +35,17 @@ std::optional<uint32_t> ondalik_al(std::string_view& s) {
   return static_cast<uint32_t>(deger);
 }
 
-int b64_degeri(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
 // Standard Base64 without padding, in its one canonical form: a length that
 // leaves 2 or 3 characters in the last group is allowed, 1 is not, and the
-// bits below the last whole byte must be zero.
+// bits below the last whole byte must be zero. The padded decoder checks the
+// rest once the padding is put back.
 std::optional<std::vector<uint8_t>> b64_coz(std::string_view s) {
-  if (s.size() % 4 == 1) return std::nullopt;
-  std::vector<uint8_t> bayt;
-  bayt.reserve(s.size() * 3 / 4);
-  uint32_t birikim = 0;
-  int bit = 0;
-  for (char c : s) {
-    int d = b64_degeri(c);
-    if (d < 0) return std::nullopt;
-    birikim = (birikim << 6) | static_cast<uint32_t>(d);
-    bit += 6;
-    if (bit >= 8) {
-      bit -= 8;
-      bayt.push_back(static_cast<uint8_t>(birikim >> bit));
-      birikim &= (1u << bit) - 1;
-    }
-  }
-  if (birikim != 0) return std::nullopt;
-  return bayt;
+  if (s.size() % 4 == 1 || s.find('=') != std::string_view::npos) return std::nullopt;
+  std::string dolgulu(s);
+  dolgulu.append((4 - s.size() % 4) % 4, '=');
+  auto bayt = base64_coz(dolgulu);
+  if (!bayt) return std::nullopt;
+  return std::vector<uint8_t>(bayt->begin(), bayt->end());
 }
 
 argon2_type argon2_turu(Argon2Turu t) {

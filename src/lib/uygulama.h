@@ -22,6 +22,7 @@
 #include "lib/kilit.h"
 #include "temel/sonuc.h"
 #include "lib/vt.h"
+#include "platform/dosya_yoneticisi.h"
 #include "platform/kabuk.h"
 #include "platform/koruyucu.h"
 
@@ -61,6 +62,9 @@ struct Uygulama {
   // How the key file is protected for this user (the Secret Service on
   // Linux; a fake in tests).
   std::shared_ptr<const platform::Koruyucu> koruyucu;
+  // The Downloads folder and the file manager (D-Bus on Linux; a fake in
+  // tests). None: no file can be saved for the user.
+  std::shared_ptr<const platform::DosyaYoneticisi> dosya_yoneticisi;
   UstModuller ust;
 };
 

@@ -50,6 +50,10 @@ inline constexpr const char* VT_KILIT = "kilit";
 
 // The schema batch, run on every open. `giden` is created without `sonuc`:
 // the migration adds it, so that it is the last column in every database.
+// The index on `dosya (zaman, boyut)` lets the file cache's total and its
+// least-recently-used order be read without decrypting every cached file
+// (both columns lie behind the BLOB in the row); an older database gets it on
+// its next open like any other conditional creation.
 inline constexpr std::string_view VT_SEMASI = R"sql(PRAGMA journal_mode = WAL;
 PRAGMA synchronous = NORMAL;
 PRAGMA foreign_keys = OFF;
@@ -118,6 +122,7 @@ CREATE TABLE IF NOT EXISTS dosya (
   boyut INTEGER NOT NULL,
   zaman TEXT NOT NULL
 );
+CREATE INDEX IF NOT EXISTS dosya_zaman ON dosya (zaman, boyut);
 CREATE TABLE IF NOT EXISTS yukleme (
   sira INTEGER PRIMARY KEY AUTOINCREMENT,
   id TEXT UNIQUE NOT NULL,

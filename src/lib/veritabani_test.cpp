@@ -165,7 +165,7 @@ TEST_F(VeritabaniTest, IlkAcilisAnahtarYazarVeTumSemayiKurar) {
                                        "kayit", "yukleme"));
   EXPECT_THAT(metinler(b, "SELECT name || ' ' || tbl_name FROM sqlite_master WHERE type = 'index' "
                           "AND name NOT LIKE 'sqlite_autoindex%' ORDER BY name"),
-              ElementsAre("giden_durum giden", "kayit_sid kayit"));
+              ElementsAre("dosya_zaman dosya", "giden_durum giden", "kayit_sid kayit"));
 
   const std::vector<std::pair<std::string, std::vector<std::string>>> beklenen = {
       {"ayar", {"k", "v"}},

@@ -33,10 +33,15 @@ const std::vector<Liste>& listeler() {
        "SELECT id, tablo, tur, uuid, zaman, ozet, durum, hata, gonderim, alanlar FROM giden "
        "WHERE durum IN ('bekliyor','reddedildi') AND goruldu = 0 ORDER BY sira",
        {"id", "tablo", "tur", "uuid", "zaman", "ozet", "durum", "hata", "gonderim", "alanlar"}},
-      // `tablo` holds the command's name.
+      // `tablo` holds the command's name. The newest 200 commands whatever
+      // their state, and every older one still waiting: the pages show the
+      // waiting ones beside the records, and one missing from this list would
+      // look as if it had never been taken (and be entered a second time).
       {"komutlar",
        "SELECT id, tablo, zaman, ozet, durum, hata, alanlar, sonuc FROM giden WHERE tur = 'komut' "
-       "ORDER BY sira DESC LIMIT 200",
+       "AND (durum = 'bekliyor' OR sira IN "
+       "(SELECT sira FROM giden WHERE tur = 'komut' ORDER BY sira DESC LIMIT 200)) "
+       "ORDER BY sira DESC",
        {"id", "komut", "zaman", "ozet", "durum", "hata", "alanlar", "sonuc"}},
       {"gunluk", "SELECT id, zaman, tur, metin FROM gunluk ORDER BY id DESC LIMIT 120",
        {"id", "zaman", "tur", "metin"}},

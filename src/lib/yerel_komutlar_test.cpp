@@ -252,12 +252,12 @@ TEST_F(YerelKomutlar, SenkBilgisiListeleriVeSinirlari) {
                   {"gonderim", "2026-05-04T10:00:00+03:00"}, {"alanlar", "{}"}}));
   for (const json& g : b["giden"]) EXPECT_NE(g["id"], giden);
 
-  // The newest 200 commands, newest first, whatever their state.
-  ASSERT_EQ(b["komutlar"].size(), 200u);
+  // Every waiting command and the newest sent one, newest first.
+  ASSERT_EQ(b["komutlar"].size(), 250u);
   EXPECT_EQ(b["komutlar"][0],
             json({{"id", "op-250"}, {"komut", "sms"}, {"zaman", "z"}, {"ozet", nullptr}, {"durum", "gonderildi"},
                   {"hata", nullptr}, {"alanlar", R"({"mesaj":"m250"})"}, {"sonuc", R"({"gonderilen":3,"alici":4})"}}));
-  EXPECT_EQ(b["komutlar"][199]["id"], "op-51");
+  EXPECT_EQ(b["komutlar"][249]["id"], "op-1");
 
   ASSERT_EQ(b["gunluk"].size(), 120u);
   EXPECT_EQ(b["gunluk"][0]["metin"], "satır 130");
@@ -277,6 +277,25 @@ TEST_F(YerelKomutlar, SenkBilgisiListeleriVeSinirlari) {
                   {"cihaz_degeri", "1"}, {"sunucu_degeri", nullptr}, {"kazanan", "cihaz"}, {"ozet", "Üye"}}));
 
   EXPECT_EQ(b["yedekler"], json::parse(R"([{"ad":"yedek-20260504-091530-elle.db","boyut":3}])"));
+}
+
+// Finished commands stop at the newest 200; a waiting one is listed however
+// old it is, so that its page still shows it as queued.
+TEST_F(YerelKomutlar, SenkBilgisiEskiBekleyenKomutlariDaVerir) {
+  o_.sql("BEGIN");
+  for (int i = 1; i <= 300; ++i) o_.giden("tahsilat", "k" + std::to_string(i), "komut", "{}", "gonderildi");
+  o_.sql("COMMIT");
+  o_.sql("UPDATE giden SET durum = 'bekliyor' WHERE id IN ('op-3', 'op-40')");
+  o_.sql("UPDATE giden SET durum = 'reddedildi' WHERE id = 'op-5'");
+  auto c = cagir("senk_bilgi");
+  ASSERT_TRUE(c.deger) << c.hata.value_or("");
+  const json& k = (*c.deger)["komutlar"];
+  ASSERT_EQ(k.size(), 202u);
+  EXPECT_EQ(k[0]["id"], "op-300");
+  EXPECT_EQ(k[199]["id"], "op-101");
+  EXPECT_EQ(k[200]["id"], "op-40");
+  EXPECT_EQ(k[201]["id"], "op-3");
+  EXPECT_EQ(k[201]["durum"], "bekliyor");
 }
 
 TEST_F(YerelKomutlar, SenkBilgisiBosVeritabanindaBosListeler) {

@@ -21,6 +21,8 @@
 
 namespace dokvara::platform {
 
+class PencereSistemi;
+
 // A monitor's size in physical pixels and its scale factor.
 struct Monitor {
   int genislik = 0;
@@ -66,6 +68,9 @@ class Kabuk {
   // Main thread.
   virtual void ana_buyut() = 0;
   virtual void ana_one_getir() = 0;
+  // The child windows over window "main" (platform/pencere_sistemi.h), or
+  // nullptr when there is no main window to lay them over. Main thread.
+  virtual PencereSistemi* pencere_sistemi() { return nullptr; }
 
   // Ends the event loop; the process then exits with `kod`.
   virtual void cikis(int kod) = 0;

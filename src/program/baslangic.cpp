@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kamera/hucreler.h"
 #include "lib/baglam.h"
 #include "lib/dagitici.h"
 #include "lib/guncelleme.h"
@@ -18,10 +19,12 @@
 #include "temel/surum.h"
 #include "platform/gtk/kabuk_gtk.h"
 #include "platform/klasorler.h"
+#include "platform/linux/dosya_yoneticisi_gio.h"
 #include "platform/surec.h"
 #include "platform/linux/secret_koruyucu.h"
 #include "platform/tek_ornek.h"
 #include "program/komutlar.h"
+#include "program/pencere_simgeleri.h"
 #include "senk/dongu.h"
 #include "senk/komutlar.h"
 
@@ -87,9 +90,11 @@ platform::KabukKancalari program_kancalari(const std::filesystem::path& veri_kla
     Uygulama* u = TRY(kurulum(kabuk, KurulumGirdisi{
                                          .veri_klasoru = veri_klasoru,
                                          .koruyucu = std::make_shared<platform::SecretKoruyucu>(),
+                                         .dosya_yoneticisi = std::make_shared<platform::GioDosyaYoneticisi>(),
                                          .http = varsayilan_http_ayarlari(),
                                          .arka_plan = senk::arka_plan_baslat,
-                                         .ust = UstModuller{.senk_turu = senk::senk_turu},
+                                         .ust = UstModuller{.senk_turu = senk::senk_turu,
+                                                            .kamera_kapatici = kamera::kameralari_kapat},
                                      }));
     p->uygulama.store(u);
     return {};
@@ -112,6 +117,7 @@ platform::PencereAyari program_pencere_ayari(const std::filesystem::path& veri_k
   // localStorage lives beside the database, outside what a wipe deletes.
   ayar.web_veri_klasoru = veri_klasoru / "web";
   ayar.otomasyon = otomasyon_istendi(argc, argv);
+  for (std::string_view png : pencere_simgeleri()) ayar.simgeler.emplace_back(png);
 #ifndef NDEBUG
   ayar.gelistirici = true;
 #endif

@@ -1,5 +1,7 @@
 #include "program/komutlar.h"
 
+#include "dosya/komutlar.h"
+#include "kamera/komutlar.h"
 #include "lib/kayit_komutlari.h"
 #include "lib/komut.h"
 #include "lib/yerel_komutlar.h"
@@ -14,49 +16,6 @@
 
 namespace dokvara {
 
-namespace {
-
-using Tur = ArgumanTuru;
-using C = Calisma;
-
-constexpr ArgumanTanimi METIN_ID[] = {{"id", Tur::Metin}};
-constexpr ArgumanTanimi DOSYA_AL[] = {{"tur", Tur::Metin}, {"uuid", Tur::Metin}, {"yol", Tur::Metin, true}};
-constexpr ArgumanTanimi DOSYA_KAYDET[] = {
-    {"tur", Tur::Metin}, {"uuid", Tur::Metin}, {"yol", Tur::Metin, true}, {"ad", Tur::Metin}};
-constexpr ArgumanTanimi DOSYA_YUKLE[] = {{"tur", Tur::Metin},  {"hedef", Tur::Metin}, {"ad", Tur::Metin},
-                                         {"mime", Tur::Metin}, {"b64", Tur::Metin},   {"alanlar", Tur::Nesne},
-                                         {"ozet", Tur::Metin}};
-constexpr ArgumanTanimi KAMERA_KAYIT_ARA[] = {{"kanal", Tur::Tamsayi}, {"gun", Tur::Metin}};
-// Each key of a cell is read by the camera module with its own default.
-constexpr ArgumanTanimi KAMERA_HUCRELER[] = {{"hucreler", Tur::NesneDizisi}};
-constexpr ArgumanTanimi KAMERA_GIZLE[] = {{"gizli", Tur::Mantiksal}};
-constexpr ArgumanTanimi KAMERA_KAPAT[] = {{"oturum", Tur::Mantiksal}};
-constexpr ArgumanTanimi KAMERA_KOMUT[] = {{"id", Tur::Tamsayi}, {"islem", Tur::Metin}};
-constexpr ArgumanTanimi KAMERA_KAYIT_ZAMAN[] = {{"idler", Tur::TamsayiDizisi}};
-
-constexpr std::span<const ArgumanTanimi> YOK = {};
-
-constexpr KomutTanimi YAPILMAYANLAR[] = {
-    {"dosya_al", DOSYA_AL, C::Gorev, KILITLI, nullptr},  // files
-    {"dosya_kaydet", DOSYA_KAYDET, C::Gorev, KILITLI, nullptr},
-    {"dosya_yukle", DOSYA_YUKLE, C::AnaIplik, KILITLI, nullptr},  // upload queue
-    {"yuklemeler", YOK, C::AnaIplik, SERBEST, nullptr},
-    {"yukleme_kaldir", METIN_ID, C::AnaIplik, SERBEST, nullptr},
-    {"kamera_baglan", YOK, C::Gorev, KILITLI, nullptr},  // cameras
-    {"kamera_durum", YOK, C::SatirIci, SERBEST, nullptr},
-    {"kamera_kanallar", YOK, C::Gorev, SERBEST, nullptr},
-    {"kamera_kayit_ara", KAMERA_KAYIT_ARA, C::Gorev, SERBEST, nullptr},
-    {"kamera_hucreler", KAMERA_HUCRELER, C::AnaIplik, SERBEST, nullptr},
-    {"kamera_gizle", KAMERA_GIZLE, C::AnaIplik, SERBEST, nullptr},
-    {"kamera_kapat", KAMERA_KAPAT, C::AnaIplik, SERBEST, nullptr},
-    {"kamera_komut", KAMERA_KOMUT, C::AnaIplik, SERBEST, nullptr},
-    {"kamera_kayit_zaman", KAMERA_KAYIT_ZAMAN, C::AnaIplik, SERBEST, nullptr},
-};
-
-}  // namespace
-
-KomutListesi yapilmayan_komutlar() { return YAPILMAYANLAR; }
-
 Sonuc<KomutTablosu> program_komut_tablosu() {
   KomutTablosu tablo = TRY(KomutTablosu::olustur({
       yerel_komutlar(),
@@ -65,11 +24,12 @@ Sonuc<KomutTablosu> program_komut_tablosu() {
       senk::giris_komutlari(),
       senk::kaldirma_komutlari(),
       senk::esitleme_komutlari(),
+      kamera::kamera_komutlari(),
       sil::sil_komutlari(),
       yediemin::yediemin_komutlari(),
       panel_ayar::panel_ayar_komutlari(),
       senk::cakisma_komutlari(),
-      yapilmayan_komutlar(),
+      dosya::dosya_komutlari(),
   }));
   TRY(komut_tablosunu_denetle(tablo, beklenen_komutlar()));
   return tablo;

@@ -38,19 +38,16 @@ TEST(ProgramKomutTablosu, AdlarCalismaVeKilitDenetimi) {
   EXPECT_EQ(tablo->bul("etkinlestir")->argumanlar[3].ad, "cihazAdi");
 }
 
-// The commands built so far have bodies; the others are listed without one.
-TEST(ProgramKomutTablosu, YapilanKomutlarinGovdesiVar) {
+// Every command of the agreed list has its body: no call of the page is left
+// to the shell's "Command … not found".
+TEST(ProgramKomutTablosu, HerKomutunGovdesiVar) {
   auto tablo = program_komut_tablosu();
   ASSERT_TRUE(tablo.has_value()) << tablo.error();
-  std::set<std::string_view> yapilmayan;
-  for (const KomutTanimi& k : yapilmayan_komutlar()) yapilmayan.insert(k.ad);
-  for (const KomutTanimi& k : tablo->komutlar())
-    EXPECT_EQ(k.govde == nullptr, yapilmayan.contains(k.ad)) << k.ad;
-  for (const char* ad : {"durum", "kesif", "etkinlestir", "ilk_esitleme", "yerel_giris", "kilitle", "tablolar",
-                         "senk_bilgi", "kaydet", "esitle", "komut", "reddedileni_kapat", "yedek_al",
-                         "cihazi_kaldir", "programi_kapat", "karsilama", "yediemin_bilgi", "yediemin_kaydet",
-                         "yediemin_sil", "kayit_sil", "panel_ayar_al", "panel_ayar_kaydet"})
-    EXPECT_NE(tablo->bul(ad)->govde, nullptr) << ad;
+  for (const BeklenenKomut& b : beklenen_komutlar()) {
+    const KomutTanimi* k = tablo->bul(b.ad);
+    ASSERT_NE(k, nullptr) << b.ad;
+    EXPECT_NE(k->govde, nullptr) << b.ad;
+  }
 }
 
 CagriSonucu bos_govde(KomutOrtami&) { return nlohmann::json(nullptr); }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lib/cakisma.h"
 #include "lib/giden.h"
 #include "lib/kayit_komutlari.h"
 #include "lib/olay.h"
@@ -15,48 +16,6 @@ namespace dokvara::senk {
 using nlohmann::json;
 
 namespace {
-
-// ---- the statements of this module on `cakisma`, kept together -----------
-
-constexpr std::string_view CAKISMA_OKU =
-    "SELECT tablo, uuid, alan, cihaz_degeri, sunucu_degeri, kazanan, ozet FROM cakisma WHERE id = ?1";
-// Only an open row changes, so that the caller can tell a second solve.
-constexpr std::string_view CAKISMA_COZULDU =
-    "UPDATE cakisma SET cozuldu = 1 WHERE id = ?1 AND cozuldu = 0";
-
-struct Cakisma {
-  std::string tablo;
-  std::string uuid;
-  std::string alan;
-  std::optional<std::string> cihaz_degeri;
-  std::optional<std::string> sunucu_degeri;
-  std::string kazanan;
-  std::optional<std::string> ozet;
-};
-
-// The conflict `id`, or nothing when there is no such row.
-Sonuc<std::optional<Cakisma>> cakisma_oku(vt::Baglanti& b, int64_t id) {
-  vt::Deyim d = TRY(b.hazirla(CAKISMA_OKU));
-  TRY(d.bagla(1, id));
-  if (!TRY(d.adim())) return std::optional<Cakisma>();
-  Cakisma c;
-  c.tablo = TRY(d.metin(0)).value_or("");
-  c.uuid = TRY(d.metin(1)).value_or("");
-  c.alan = TRY(d.metin(2)).value_or("");
-  c.cihaz_degeri = TRY(d.metin(3));
-  c.sunucu_degeri = TRY(d.metin(4));
-  c.kazanan = TRY(d.metin(5)).value_or("");
-  c.ozet = TRY(d.metin(6));
-  return std::optional<Cakisma>(std::move(c));
-}
-
-// Marks the conflict solved; true when it was still open.
-Sonuc<bool> cakisma_cozuldu_yap(vt::Baglanti& b, int64_t id) {
-  TRY(vt::yurut(b, CAKISMA_COZULDU, id));
-  return b.degisen_satir() > 0;
-}
-
-// ---------------------------------------------------------------------------
 
 bool secim_gecerli(std::string_view secim) {
   return secim == SECIM_CIHAZ || secim == SECIM_SUNUCU || secim == SECIM_TAMAM;
@@ -69,7 +28,7 @@ Sonuc<void> cakisma_coz(platform::Kabuk& kabuk, Uygulama& u, int64_t id, std::st
   // already stands; nothing is changed for it.
   if (!secim_gecerli(secim)) return hata(GECERSIZ_SECIM);
 
-  Cakisma c;
+  KayitliCakisma c;
   {
     VtTutucu t = TRY(vt_al(u));
     auto okunan = cakisma_oku(**t, id);

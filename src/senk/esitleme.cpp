@@ -13,6 +13,8 @@
 #include "senk/sunucu_ayarlari.h"
 #include "senk/yerel_silme.h"
 #include "senk/yukleme_gonderimi.h"
+#include "temel/ana_iplik.h"
+#include "temel/denetim.h"
 
 namespace dokvara::senk {
 
@@ -144,6 +146,8 @@ SenkSonuc<void> esitle_calis(SenkBaglami& s, bool zorla, std::set<std::string>& 
 }
 
 void esitleme_turu(platform::Kabuk& kabuk, Uygulama& u, bool zorla) {
+  // The sync lock may be held for minutes: never on the main thread.
+  DOKVARA_DENETLE(!ana_is_parcacigindayiz());
   std::optional<uint64_t> kusak = baslayabilir(u);
   if (!kusak) return;
 

@@ -16,6 +16,7 @@
 #include "senk/gonderim.h"
 #include "senk/senk_test_ortak.h"
 #include "senk/yerel_silme.h"
+#include "temel/ana_iplik.h"
 
 namespace dokvara::senk {
 namespace {
@@ -515,6 +516,19 @@ TEST_F(EsitlemeTest, TwoCyclesAskedForAtOnceRunOneAfterTheOther) {
   EXPECT_EQ(o_.istek_yollari(), (Satirlar{"nabiz", "degisiklikler?sonra=0&limit=1000", "nabiz",
                                           "degisiklikler?sonra=0&limit=1000"}));
   EXPECT_EQ(o_.olay_adlari(), (Satirlar{"durum", "durum", "durum", "durum"}));
+}
+
+// The sync lock may be held for minutes: a cycle started on the window's main
+// thread stops the program in a tested build instead of freezing the window.
+TEST(EsitlemeDenetimi, AnaIpliktenBaslatilanTurDurdurulur) {
+  EXPECT_DEATH(
+      {
+        ana_is_parcacigi_ata();
+        platform::SahteKabuk kabuk;
+        Uygulama u;
+        esitleme_turu(kabuk, u, false);
+      },
+      "denetim");
 }
 
 }  // namespace

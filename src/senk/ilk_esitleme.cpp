@@ -11,6 +11,8 @@
 #include "senk/cekme.h"
 #include "senk/senk_istek.h"
 #include "senk/sunucu_ayarlari.h"
+#include "temel/ana_iplik.h"
+#include "temel/denetim.h"
 
 namespace dokvara::senk {
 
@@ -57,6 +59,8 @@ SenkSonuc<int64_t> indir(platform::Kabuk& kabuk, Uygulama& u) {
 }  // namespace
 
 Sonuc<int64_t> ilk_esitleme(platform::Kabuk& kabuk, Uygulama& u) {
+  // The sync lock is held for the whole download: never on the main thread.
+  DOKVARA_DENETLE(!ana_is_parcacigindayiz());
   SenkSonuc<int64_t> sonuc;
   {
     std::lock_guard<std::mutex> kilit(u.senk_kilidi);

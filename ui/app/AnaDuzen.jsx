@@ -27,12 +27,17 @@ import {
 } from "../frame/index.js";
 import { GuncellemeBandi } from "./GuncellemeBandi.jsx";
 import { EvraklarSayfasi, TeknelerSayfasi, UyeFormu, UyelerSayfasi } from "../members/index.js";
+import { BorclarSayfasi } from "../operations/BorclarSayfasi.jsx";
+import { GelirGiderSayfasi } from "../operations/GelirGiderSayfasi.jsx";
+import { KasaSayfasi } from "../operations/KasaSayfasi.jsx";
+import { finansPencereleri } from "../operations/finansPencereleri.jsx";
 import { SenkronMerkezi } from "../sync/SenkronMerkezi.jsx";
 import { TaleplerSayfasi } from "../operations/TaleplerSayfasi.jsx";
 import { IsEmirleriSayfasi } from "../operations/IsEmirleriSayfasi.jsx";
 import { SayacOkumaSayfasi } from "../operations/SayacOkumaSayfasi.jsx";
 import { SozlesmelerSayfasi } from "../operations/SozlesmelerSayfasi.jsx";
 import { DuyuruSmsSayfasi } from "../operations/DuyuruSmsSayfasi.jsx";
+import { PanelAyarlariSayfasi } from "../settings/index.js";
 import logoBandi from "../assets/logo-banner-acik.png";
 
 // The pages by id, each given {aramaBaslangic} (the quick search) and the
@@ -44,18 +49,22 @@ const sayfalar = {
   uyeduzenle: UyeFormu,
   tekne: TeknelerSayfasi,
   evrak: EvraklarSayfasi,
+  borc: BorclarSayfasi,
+  gelir: GelirGiderSayfasi,
+  kasa: KasaSayfasi,
   senk: SenkronMerkezi,
   talep: TaleplerSayfasi,
   isemri: IsEmirleriSayfasi,
   sayac: SayacOkumaSayfasi,
   soz: SozlesmelerSayfasi,
   duyuru: DuyuruSmsSayfasi,
+  ayarlar: PanelAyarlariSayfasi,
 };
 const sayfaOzellikleri = { misafir: { misafir: true }, rez: { misafir: false } };
 
 // The shared dialogs by kind, each given the window event's detail and
 // `kapat`. A kind without a dialog here shows a placeholder.
-const pencereler = {};
+const pencereler = { ...finansPencereleri };
 const PENCERE_OLAYLARI = {
   "tahsilat-ac": "tahsilat",
   "borc-ac": "borc",

@@ -169,10 +169,10 @@ describe("the main layout", () => {
     expect(screen.getByText("Veriler açılıyor…")).toBeTruthy();
     cleanup();
     await anaDuzen();
-    menuden("Sözleşmeler");
-    expect(screen.getByRole("heading", { name: "Sözleşmeler" })).toBeTruthy();
+    menuden("Yediemin Rapor");
+    expect(screen.getByRole("heading", { name: "Yediemin Rapor" })).toBeTruthy();
     expect(screen.getByText("Masaüstü programın bir sonraki sürümünde")).toBeTruthy();
-    expect(screen.getByText("Sözleşmeler yakında masaüstünde")).toBeTruthy();
+    expect(screen.getByText("Yediemin Rapor yakında masaüstünde")).toBeTruthy();
   });
 
   it("quick search: typing on the dashboard opens members, tekne empties it, uyeler keeps it, Escape clears it", async () => {
@@ -198,7 +198,7 @@ describe("the main layout", () => {
     expect(depoYoklayici.deger.sayfa).toBe("yeniuye");
     expect(vurgulu()).toBe("Üyeler0");
     expect(tus({ key: "F4" })).toBe(false);
-    expect(screen.getByRole("dialog", { name: "Borç & Tahsilat" })).toBeTruthy();
+    expect(screen.getByRole("dialog", { name: "Tahsilat al" })).toBeTruthy();
     fireEvent.keyDown(document.body, { key: "Escape" });
     expect(screen.queryByRole("dialog")).toBeNull();
 
@@ -216,7 +216,7 @@ describe("the main layout", () => {
     act(() => window.dispatchEvent(new CustomEvent("rezervasyon-ac", { detail: { peron: null, misafir: true } })));
     expect(screen.getByRole("dialog", { name: "Misafir Tekneler" })).toBeTruthy();
     act(() => window.dispatchEvent(new CustomEvent("gelirgider-ac", { detail: {} })));
-    expect(screen.getAllByRole("dialog").map((d) => d.getAttribute("aria-label"))).toEqual(["Gelir / Gider"]);
+    expect(screen.getAllByRole("dialog").map((d) => d.getAttribute("aria-label"))).toEqual(["Yeni gelir / gider"]);
     act(() => window.dispatchEvent(new CustomEvent("sil-ac", { detail: { tur: "borc", kayit: "d1", baslik: "Aidat" } })));
     expect(screen.getByRole("dialog", { name: "Borcu sil" })).toBeTruthy();
     fireEvent.click(within(screen.getByRole("dialog", { name: "Borcu sil" })).getByText("Vazgeç"));

@@ -38,7 +38,21 @@ function metinleReddet(f) {
 export function cagir(ad, args = {}) {
   const k = kopru();
   if (!k || typeof k.invoke !== "function") return Promise.reject(KOPRU_YOK);
-  return metinleReddet(() => k.invoke(ad, args));
+  return metinleReddet(() => k.invoke(ad, iyiBicimli(args)));
+}
+
+// A text with a lone UTF-16 surrogate (half an emoji, cut in the middle) is
+// not valid Unicode and the backend's JSON reader refuses the whole command
+// for it: each lone half becomes U+FFFD before the arguments leave the page.
+const YALNIZ_YARIM = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
+
+export function iyiBicimli(deger) {
+  if (typeof deger === "string") return deger.replace(YALNIZ_YARIM, "\uFFFD");
+  if (Array.isArray(deger)) return deger.map(iyiBicimli);
+  if (deger !== null && typeof deger === "object" && Object.getPrototypeOf(deger) === Object.prototype) {
+    return Object.fromEntries(Object.entries(deger).map(([a, d]) => [iyiBicimli(a), iyiBicimli(d)]));
+  }
+  return deger;
 }
 
 // Every command the UI uses but the camera ones, with positional arguments

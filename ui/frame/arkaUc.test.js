@@ -119,6 +119,18 @@ it("arkaUc wraps the 28 commands the pages use, and no camera command", () => {
   expect(Object.keys(arkaUc).some((ad) => ad.startsWith("kamera"))).toBe(false);
 });
 
+describe("well-formed arguments", () => {
+  afterEach(() => delete window.dokvara);
+
+  it("replaces lone surrogates in texts and keys, keeping whole characters and other values", async () => {
+    const kopru = sahteKopruKur();
+    kopru.isle("komut", () => null);
+    const yarim = "🙂".slice(0, 1);
+    await cagir("komut", { ozet: "SMS · " + yarim, veri: { ["a" + yarim]: ["🙂", "\uDE42x", 5, null, true] } });
+    expect(kopru.cagrilar[0].args).toEqual({ ozet: "SMS · \uFFFD", veri: { "a\uFFFD": ["🙂", "\uFFFDx", 5, null, true] } });
+  });
+});
+
 describe("the window and the updater", () => {
   it("window operations go to the shell's window object", async () => {
     const kopru = sahteKopruKur();

@@ -305,3 +305,9 @@ export function aramaMetni(metin) {
     .replace(/[\u0300-\u036f]/g, "")
     .replace(/ı/g, "i");
 }
+
+// The first `n` characters of a text, counted by code points, so that a cut
+// never splits a character written as two UTF-16 units (an emoji).
+export function ilkKarakterler(metin, n) {
+  return Array.from(String(metin ?? "")).slice(0, Math.max(0, n)).join("");
+}

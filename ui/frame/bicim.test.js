@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import {
+  ilkKarakterler,
   adSoyad,
   aramaMetni,
   avatarRengi,
@@ -40,6 +41,17 @@ const saatiKur = (yerel) => {
 it("runs in the Istanbul zone", () => {
   expect(new Date(2026, 0, 1).getTimezoneOffset()).toBe(-180);
   expect(new Date(2026, 6, 1).getTimezoneOffset()).toBe(-180);
+});
+
+describe("cutting texts", () => {
+  it.each([
+    ["abc", 2, "ab"],
+    ["🙂🙂🙂", 2, "🙂🙂"],
+    ["çğ🙂ş", 3, "çğ🙂"],
+    [null, 3, ""],
+  ])("the first characters of %s", (metin, n, sonuc) => {
+    expect(ilkKarakterler(metin, n)).toBe(sonuc);
+  });
 });
 
 describe("numbers and money", () => {

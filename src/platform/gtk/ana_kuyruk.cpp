@@ -17,12 +17,8 @@ constexpr auto DILIM = std::chrono::milliseconds(8);
 
 using Sahip = std::shared_ptr<AnaKuyruk>;
 
-std::atomic<std::thread::id> g_ana;  // the default id until recorded
 
 }  // namespace
-
-void ana_is_parcacigi_ata() { g_ana = std::this_thread::get_id(); }
-bool ana_is_parcacigindayiz() { return g_ana.load() == std::this_thread::get_id(); }
 
 void AnaKuyruk::ekle(std::function<void()> is) {
   std::unique_lock<std::mutex> k(m_);

@@ -12,15 +12,16 @@
 #include <memory>
 #include <mutex>
 
+#include "temel/ana_iplik.h"
+
 namespace dokvara::platform {
 
 // The GTK main thread is the thread that initialised GTK: kabuk_calistir
-// records it once, before any window exists. Every GTK and WebKit call of
-// this folder belongs there, and the functions that say so check it.
-void ana_is_parcacigi_ata();
-// Whether the calling thread is the GTK main thread (false before it was
-// recorded).
-bool ana_is_parcacigindayiz();
+// records it once (temel/ana_iplik.h), before any window exists. Every GTK
+// and WebKit call of this folder belongs there, and the functions that say so
+// check it.
+using dokvara::ana_is_parcacigi_ata;
+using dokvara::ana_is_parcacigindayiz;
 
 class AnaKuyruk : public std::enable_shared_from_this<AnaKuyruk> {
  public:

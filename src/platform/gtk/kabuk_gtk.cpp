@@ -25,6 +25,7 @@
 #include "platform/gtk/kabuk_ic.h"
 #include "platform/gtk/kopru.h"
 #include "platform/gtk/kopru_gtk.h"
+#include "platform/gtk/cocuk_pencereler.h"
 #include "platform/gtk/pencere_islemleri.h"
 #include "platform/gtk/varlik_semasi.h"
 #include "platform/gtk/yazdirma.h"
@@ -34,6 +35,25 @@
 namespace dokvara::platform {
 
 namespace {
+
+// The window's icon list from PNG bytes; an icon that does not decode is
+// left out (the others still serve).
+void simgeleri_koy(GtkWindow* pencere, const std::vector<std::string>& simgeler) {
+  GList* liste = nullptr;
+  for (const std::string& png : simgeler) {
+    GdkPixbufLoader* okuyucu = gdk_pixbuf_loader_new_with_type("png", nullptr);
+    if (okuyucu == nullptr) continue;
+    const bool tamam =
+        gdk_pixbuf_loader_write(okuyucu, reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr) &&
+        gdk_pixbuf_loader_close(okuyucu, nullptr);
+    GdkPixbuf* resim = tamam ? gdk_pixbuf_loader_get_pixbuf(okuyucu) : nullptr;
+    if (resim != nullptr) liste = g_list_append(liste, g_object_ref(resim));
+    g_object_unref(okuyucu);
+  }
+  if (liste == nullptr) return;
+  gtk_window_set_icon_list(pencere, liste);
+  g_list_free_full(liste, g_object_unref);
+}
 
 // An empty box as the client-side title bar still gets a theme bar of about
 // 46 px above the page, which has its own title bar: a class of ours and a
@@ -116,6 +136,7 @@ class KabukGtk final : public Kabuk {
     gtk_window_deiconify(pencere_);
     gtk_window_present(pencere_);
   }
+  PencereSistemi* pencere_sistemi() override { return cocuklar_.get(); }
   void cikis(int kod) override {
     kuyruk_->ekle([this, kod] {
       cikis_kodu_ = kod;
@@ -127,6 +148,7 @@ class KabukGtk final : public Kabuk {
 
   GtkWindow* pencere_ = nullptr;
   WebKitWebView* gorunum_ = nullptr;
+  std::unique_ptr<GtkCocukPencereler> cocuklar_;  // the camera cells' windows over the view
   std::vector<std::string> birakilanlar_;  // main thread
   const std::string jeton_;
 
@@ -317,10 +339,11 @@ Sonuc<void> KabukGtk::kur() {
   gtk_window_set_role(pencere_, ANA_PENCERE);
   gtk_window_set_default_size(pencere_, ayar_.genislik, ayar_.yukseklik);
   gtk_window_set_position(pencere_, GTK_WIN_POS_CENTER);
+  simgeleri_koy(pencere_, ayar_.simgeler);
 
   bos_baslik_cubugu::kur(pencere_);
   en_az_boyut::kur(GTK_WIDGET(gorunum_), ayar_.en_az_genislik, ayar_.en_az_yukseklik);
-  gtk_container_add(GTK_CONTAINER(pencere_), GTK_WIDGET(gorunum_));
+  cocuklar_ = GtkCocukPencereler::kur(pencere_, GTK_WIDGET(gorunum_));
   g_signal_connect(pencere_, "delete-event", G_CALLBACK(kapatma_cb), this);
 
   const std::string ilk = std::string(KOKEN) + ILK_SAYFA;
@@ -336,6 +359,7 @@ Sonuc<int> KabukGtk::calistir() {
   if (kancalar_.kurulum) {
     if (auto k = kancalar_.kurulum(*this); !k) {
       kuyruk_->kapat();
+      cocuklar_.reset();
       gtk_widget_destroy(GTK_WIDGET(pencere_));
       pencere_ = nullptr;
       gorunum_ = nullptr;
@@ -349,6 +373,7 @@ Sonuc<int> KabukGtk::calistir() {
   gtk_main();
 
   kuyruk_->kapat();
+  cocuklar_.reset();
   gtk_widget_destroy(GTK_WIDGET(pencere_));
   pencere_ = nullptr;
   gorunum_ = nullptr;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "temel/sonuc.h"
@@ -43,6 +44,9 @@ struct PencereAyari {
   VarlikBulucu varliklar;
   // Where the web view keeps localStorage (outside what a wipe deletes).
   std::filesystem::path web_veri_klasoru;
+  // The window's icon at several sizes, each a PNG file's bytes (the window
+  // manager picks the size it shows). None: the desktop's default.
+  std::vector<std::string> simgeler;
   // Allows WebKitWebDriver to drive the window (builds with DOKVARA_OTOMASYON
   // and the argument --automation only).
   bool otomasyon = false;

@@ -76,6 +76,10 @@ class SahteKabuk final : public Kabuk {
     std::lock_guard<std::mutex> k(m_);
     ++one_getirme_;
   }
+  PencereSistemi* pencere_sistemi() override {
+    std::lock_guard<std::mutex> k(m_);
+    return pencere_sistemi_;
+  }
   void cikis(int kod) override {
     std::lock_guard<std::mutex> k(m_);
     cikis_kodlari_.push_back(kod);
@@ -141,6 +145,12 @@ class SahteKabuk final : public Kabuk {
     return cv_.wait_for(k, sure, [&] { return olaylar_.size() >= sayi; });
   }
 
+  // The window system that pencere_sistemi answers (nullptr: none).
+  void pencere_sistemi_ayarla(PencereSistemi* p) {
+    std::lock_guard<std::mutex> k(m_);
+    pencere_sistemi_ = p;
+  }
+
   void monitor_ayarla(std::optional<Monitor> m) {
     std::lock_guard<std::mutex> k(m_);
     monitor_ = m;
@@ -167,6 +177,7 @@ class SahteKabuk final : public Kabuk {
   std::deque<std::function<void()>> kuyruk_;
   std::vector<Olay> olaylar_;
   std::optional<Monitor> monitor_;
+  PencereSistemi* pencere_sistemi_ = nullptr;
   int buyutme_ = 0;
   int one_getirme_ = 0;
   std::vector<int> cikis_kodlari_;

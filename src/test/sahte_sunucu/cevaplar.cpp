@@ -8,6 +8,7 @@
 
 #include "test/sahte_sunucu/komutlar.h"
 #include "test/sahte_sunucu/sahte_marina.h"
+#include "test/sahte_sunucu/kamera_ayarlari.h"
 #include "test/sahte_sunucu/yardimci.h"
 
 namespace dokvara::test {
@@ -190,7 +191,7 @@ SahteMarina::Cevap SahteMarina::marina_cevabi(const GelenIstek& g) {
   }
   if (post && yol == "/api/sync/yediemin/kaydet") return yediemin_kaydet(g, *cihaz);
   if (post && yol == "/api/sync/yediemin/sil") return yediemin_sil(g, *cihaz);
-  if (get && yol == "/api/sync/kamera") return json_cevap(200, ayar_.kamera);
+  if (get && yol == "/api/sync/kamera") return json_cevap(200, kamera_cevabi(ayar_.kamera));
   if (get && yol == "/api/sync/panel-ayarlar") return json_cevap(200, panel_ayarlari());
   if (post && yol == "/api/sync/panel-ayarlar") return panel_kaydet(g);
   return json_cevap(404, json({{"message", "Bulunamadı."}}));

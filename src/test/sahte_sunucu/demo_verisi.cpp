@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "test/sahte_sunucu/resim.h"
 #include "test/sahte_sunucu/yardimci.h"
 
 namespace dokvara::test {
@@ -59,20 +60,6 @@ std::string iki(int n) {
   char t[16];
   std::snprintf(t, sizeof t, "%02d", n);
   return t;
-}
-
-// A boat drawn as a small picture, for the sample's boat photos.
-std::string tekne_resmi(const std::string& ad, int ton) {
-  const char* renkler[] = {"#1597B5", "#C89A52", "#127046", "#5b3fc0", "#a8402f"};
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"400\" viewBox=\"0 0 640 400\">"
-         "<rect width=\"640\" height=\"260\" fill=\"#cfe8f5\"/><rect y=\"260\" width=\"640\" height=\"140\" "
-         "fill=\"#1d5fa8\"/><path d=\"M150 250 L490 250 L440 300 L200 300 Z\" fill=\"#ffffff\"/>"
-         "<path d=\"M320 60 L320 240 L200 240 Z\" fill=\"" +
-         std::string(renkler[ton % 5]) +
-         "\"/><path d=\"M330 80 L330 240 L430 240 Z\" fill=\"#f4f4f4\"/>"
-         "<text x=\"320\" y=\"360\" font-family=\"sans-serif\" font-size=\"34\" fill=\"#ffffff\" "
-         "text-anchor=\"middle\">" +
-         ad + "</text></svg>";
 }
 
 struct Ay {
@@ -267,14 +254,13 @@ void demo_marinasini_kur(SahteMarina& marina) {
            {"notes", nullptr},
            {"member_id", uye_id(sahip)},
            {"pier_id", peron},
-           {"photos", j < 3 ? json::array({"tekneler/" + std::to_string(j + 1) + "/kapak.svg"}) : json::array()}},
+           {"photos", j < 3 ? json::array({"tekneler/" + std::to_string(j + 1) + "/kapak.png"}) : json::array()}},
           ilk));
       if (peron_sirasi >= 0)
         v.guncelle("piers", metin(peronlar[peron_sirasi], "uuid"),
                    {{"status", "occupied"}, {"assigned_member_id", uye_id(sahip)}}, ilk);
       if (j < 3)
-        dosyalar.push_back({"tekne:tekneler/" + std::to_string(j + 1) + "/kapak.svg",
-                            {"image/svg+xml", tekne_resmi(tekne_adlari[j], j)}});
+        dosyalar.push_back({"tekne:tekneler/" + std::to_string(j + 1) + "/kapak.png", {"image/png", tekne_png(j)}});
     }
 
     // Monthly dues of the last three months; some paid, some not.
@@ -336,6 +322,8 @@ void demo_marinasini_kur(SahteMarina& marina) {
     }
     for (int i = 0; i < 36; ++i)
       if (acik[i] > 0) v.guncelle("members", metin(uyeler[i], "uuid"), {{"balance", -acik[i]}}, ilk);
+    for (json& u : uyeler) u = *v.bul("members", metin(u, "uuid"));
+    demo_gunun_parasini_ekle(v, uyeler, makbuz_no);
 
     // The cash book's other movements.
     struct Gider {

@@ -13,6 +13,11 @@ namespace dokvara::test {
 // Fills an empty fake marina with the sample (changes of source "ilk").
 void demo_marinasini_kur(SahteMarina& marina);
 
+// Today's collections, receipts and cash-book lines of two debtors among
+// `uyeler` (the members as added, balances already set) and an overdue fine
+// of a third; receipt numbers continue from `makbuz_no`.
+void demo_gunun_parasini_ekle(MarinaVerisi& v, const std::vector<nlohmann::json>& uyeler, int& makbuz_no);
+
 // A one-page PDF showing a title and a few lines (Turkish letters are
 // written without their marks: the page uses a standard font).
 std::string kucuk_pdf(const std::string& baslik, const std::vector<std::string>& satirlar);

@@ -221,9 +221,13 @@ void SahteMarina::karsila(Hizmet hizmet, const httplib::Request& istek, httplib:
   }
   SahteYanit y = betik.value_or(SahteYanit::olagan());
 
-  if (y.kesinti == SahteYanit::Kesinti::bos_kapat) {
+  if (y.kesinti == SahteYanit::Kesinti::bos_kapat || y.kesinti == SahteYanit::Kesinti::isleyip_kapat) {
     // The socket is shut down under httplib, whose write of the response
     // then fails: the client receives nothing at all.
+    if (y.kesinti == SahteYanit::Kesinti::isleyip_kapat) {
+      std::lock_guard<std::mutex> k(kilit_);
+      (void)cevapla(gelen);
+    }
     bekle(y.gecikme);
     int fd = istek.ssl != nullptr ? SSL_get_fd(istek.ssl) : -1;
     if (fd >= 0) ::shutdown(fd, SHUT_RDWR);

@@ -80,6 +80,7 @@ struct SahteYanit {
     islemeden,         // nothing is processed; the answer is cut
     isledikten_sonra,  // the request is processed, then the answer is cut
     bos_kapat,         // nothing is processed; the connection is closed without a byte
+    isleyip_kapat,     // the request is processed, then closed without a byte
   };
   std::optional<int> durum;  // absent: the server answers as usual
   std::string govde;
@@ -98,6 +99,7 @@ struct SahteYanit {
   static SahteYanit kopar() { return {.kesinti = Kesinti::islemeden}; }
   static SahteYanit cevabi_kaybet() { return {.kesinti = Kesinti::isledikten_sonra}; }
   static SahteYanit bos_kapat() { return {.kesinti = Kesinti::bos_kapat}; }
+  static SahteYanit isleyip_kapat() { return {.kesinti = Kesinti::isleyip_kapat}; }
 };
 
 // One part of a multipart body, as received.

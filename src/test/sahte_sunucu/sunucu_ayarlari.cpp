@@ -2,6 +2,7 @@
 // them: a small marina with its login, the settings block the client
 // stores, the recorder, the web panel and the welcome feeds.
 #include "test/sahte_sunucu/sahte_marina.h"
+#include "test/sahte_sunucu/kamera_ayarlari.h"
 #include "test/sahte_sunucu/yardimci.h"
 
 namespace dokvara::test {
@@ -41,26 +42,7 @@ SunucuAyarlari SunucuAyarlari::varsayilan() {
              {"aidat_gunu", 10},
              {"gecikme_faizi_yuzde", 2},
              {"sms_imza", "Yakamoz Marina"}};
-  a.kamera = {{"tanimli", true},
-              {"cihaz", "Ofis Kayıt Cihazı (8 kanal)"},
-              {"mod", "static_ip"},
-              {"host", "127.0.0.1"},
-              {"tcp_port", 37777},
-              {"kullanici", "admin"},
-              {"parola", "kamera2026"},
-              {"kanal_sayisi", 8},
-              {"kayit_gun", 30},
-              {"canli_akis", "alt"},
-              {"kanallar",
-               {{{"id", 1}, {"kanal", 1}, {"ad", "Giriş kapısı"}, {"aktif", true}},
-                {{"id", 2}, {"kanal", 2}, {"ad", "A iskelesi"}, {"aktif", true}},
-                {{"id", 3}, {"kanal", 3}, {"ad", "B iskelesi"}, {"aktif", true}},
-                {{"id", 4}, {"kanal", 4}, {"ad", "C iskelesi"}, {"aktif", true}},
-                {{"id", 5}, {"kanal", 5}, {"ad", "Yakıt iskelesi"}, {"aktif", true}},
-                {{"id", 6}, {"kanal", 6}, {"ad", "Çekek alanı"}, {"aktif", true}},
-                {{"id", 7}, {"kanal", 7}, {"ad", "Otopark"}, {"aktif", false}},
-                {{"id", 8}, {"kanal", 8}, {"ad", "Ofis önü"}, {"aktif", true}}}},
-              {"ayar_adresi", "/panel/kameralar/kayit-cihazi"}};
+  a.kamera = kamera_ayari(KameraBicimi::sabit_ip);
   a.panel = {
       {"general",
        {{"name", a.marina["tam_ad"]}, {"short_name", a.marina["kisa_ad"]}, {"tagline", "Karadeniz'in sakin limanı"},

@@ -1,0 +1,156 @@
+#include "dosya/dosya_getir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "dosya/dosya_test_ortak.h"
+#include "lib/dosya_onbellegi.h"
+
+namespace dokvara::dosya {
+namespace {
+
+using deneme::DosyaOrtami;
+using nlohmann::json;
+using test::SahteYanit;
+
+constexpr const char* EVRAK = "11111111-1111-4111-8111-111111111111";
+constexpr const char* UYE = "22222222-2222-4222-8222-222222222222";
+constexpr const char* TEKNE = "33333333-3333-4333-8333-333333333333";
+constexpr const char* TEKNE2 = "44444444-4444-4444-8444-444444444444";
+
+class DosyaGetir : public ::testing::Test {
+ protected:
+  json al(const std::string& tur, const std::string& uuid, std::optional<std::string> yol = std::nullopt) {
+    json a = {{"tur", tur}, {"uuid", uuid}};
+    if (yol) a["yol"] = *yol;
+    auto c = o_.cagir("dosya_al", a);
+    EXPECT_TRUE(c.deger) << c.hata.value_or("");
+    return c.deger.value_or(json());
+  }
+  std::string al_hata(const std::string& tur, const std::string& uuid, std::optional<std::string> yol = std::nullopt) {
+    json a = {{"tur", tur}, {"uuid", uuid}};
+    if (yol) a["yol"] = *yol;
+    return o_.hata_metni("dosya_al", a);
+  }
+  std::size_t istek_sayisi() { return o_.marina->istekler().size(); }
+
+  DosyaOrtami o_;
+};
+
+// Each case fails at the first check it reaches; no request is made.
+TEST_F(DosyaGetir, DenetimSirasi) {
+  struct Durum {
+    const char* tur;
+    const char* uuid;
+    std::optional<std::string> yol;
+    const char* beklenen;
+  } durumlar[] = {
+      {"yukleme", "kuyrukta-olmayan", std::nullopt, DOSYA_BULUNAMADI},
+      {"yukleme", EVRAK, std::nullopt, DOSYA_BULUNAMADI},
+      {"tekne", TEKNE, std::nullopt, FOTOGRAF_BELIRTILMEDI},
+      {"tekne", TEKNE, "", FOTOGRAF_BELIRTILMEDI},
+      {"tekne", "33333333-3333", std::nullopt, GECERSIZ_KAYIT},
+      {"evrak", "11111111-1111-4111-8111-11111111111g", std::nullopt, GECERSIZ_KAYIT},
+      {"resim", "x", std::nullopt, GECERSIZ_KAYIT},
+      {"resim", EVRAK, std::nullopt, GECERSIZ_DOSYA_TURU},
+  };
+  for (const auto& d : durumlar) EXPECT_EQ(al_hata(d.tur, d.uuid, d.yol), d.beklenen) << d.tur << " " << d.uuid;
+  EXPECT_EQ(istek_sayisi(), 0u);
+
+  o_.vt.u.acik = false;
+  EXPECT_EQ(al_hata("evrak", EVRAK), OTURUM_KILITLI);
+}
+
+TEST_F(DosyaGetir, KuyruktakiEvrakCevrimdisiVeEnYenisiyleGelir) {
+  o_.kuyruk_satiri("y1", "evrak", EVRAK, "eski");
+  o_.kuyruk_satiri("y2", "evrak", EVRAK, "yeni", "image/png");
+  o_.kuyruk_satiri("y3", "tekne_foto", EVRAK, "foto", "image/jpeg");  // another kind, same target
+  o_.marina->durdur();
+  EXPECT_EQ(al("evrak", EVRAK), json({{"b64", DosyaOrtami::b64("yeni")}, {"boyut", 4}, {"mime", "image/png"}}));
+  EXPECT_EQ(al("yukleme", "y1")["b64"], DosyaOrtami::b64("eski"));
+}
+
+TEST_F(DosyaGetir, IndirilenOnbellegeGirerVeIkinciOkumaSunucuyaGitmez) {
+  o_.marina->dosya_koy(std::string("evrak:") + EVRAK, "application/pdf; charset=binary", "%PDF-1.4");
+  EXPECT_EQ(al("evrak", EVRAK), json({{"b64", DosyaOrtami::b64("%PDF-1.4")}, {"boyut", 8}, {"mime", "application/pdf"}}));
+  auto istek = o_.marina->istekler().at(0);
+  EXPECT_EQ(istek.yol, std::string("/api/sync/dosya/evrak/") + EVRAK);
+  EXPECT_EQ(istek.baslik("Authorization"), "Bearer " + o_.cihaz.anahtar);
+  EXPECT_EQ(o_.vt.sayi("SELECT count(*) FROM dosya WHERE anahtar = 'evrak:" + std::string(EVRAK) + "'"), 1);
+
+  o_.vt.sql("UPDATE dosya SET zaman = '2000-01-01T00:00:00+03:00'");
+  o_.marina->durdur();
+  EXPECT_EQ(al("evrak", EVRAK)["b64"], DosyaOrtami::b64("%PDF-1.4"));
+  EXPECT_EQ(istek_sayisi(), 1u);
+  EXPECT_GT(o_.vt.metin("SELECT zaman FROM dosya").value(), "2001");
+}
+
+TEST_F(DosyaGetir, AnahtarlarVeSunucuYollari) {
+  o_.marina->dosya_koy("tekne:tekneler/7/kapak ğ+1.jpg", "image/jpeg", "JPEG");
+  o_.marina->dosya_koy(std::string("uye:") + UYE, "image/png", "PNG");
+  o_.marina->dosya_koy(std::string("yediemin:") + EVRAK, "application/pdf", "TUTANAK");
+  EXPECT_EQ(al("tekne", TEKNE, "tekneler/7/kapak ğ+1.jpg")["b64"], DosyaOrtami::b64("JPEG"));
+  EXPECT_EQ(o_.marina->istekler().back().sorgu, "yol=tekneler/7/kapak%20%C4%9F%2B1.jpg");
+  // Another boat with the same photo path shares the entry: no second request.
+  EXPECT_EQ(al("tekne", TEKNE2, "tekneler/7/kapak ğ+1.jpg")["b64"], DosyaOrtami::b64("JPEG"));
+  EXPECT_EQ(istek_sayisi(), 1u);
+
+  // Two photo paths of one member are two entries; the path is not sent.
+  EXPECT_EQ(al("uye", UYE, "a.png")["b64"], DosyaOrtami::b64("PNG"));
+  EXPECT_EQ(al("uye", UYE, "b.png")["b64"], DosyaOrtami::b64("PNG"));
+  EXPECT_EQ(o_.marina->istekler().back().yol, std::string("/api/sync/dosya/uye/") + UYE);
+  EXPECT_EQ(o_.marina->istekler().back().sorgu, "");
+  EXPECT_EQ(al("yediemin", EVRAK)["mime"], "application/pdf");
+  EXPECT_EQ(o_.marina->istekler().back().yol, std::string("/api/sync/yediemin/dosya/") + EVRAK);
+
+  EXPECT_EQ(o_.vt.sayi("SELECT count(*) FROM dosya"), 4);
+  EXPECT_EQ(o_.vt.sayi("SELECT count(*) FROM dosya WHERE anahtar IN ('tekne:tekneler/7/kapak ğ+1.jpg', "
+                       "'uye:" + std::string(UYE) + ":a.png', 'uye:" + UYE + ":b.png', 'yediemin:" + EVRAK + "')"),
+            4);
+}
+
+TEST_F(DosyaGetir, SunucununCevaplari) {
+  // A connection closed without a byte is tried once more by libcurl, so that
+  // case comes last with its script queued twice.
+  struct Durum {
+    SahteYanit yanit;
+    std::string beklenen;
+    int adet = 1;
+  } durumlar[] = {
+      {SahteYanit::ham(204, ""), "Dosya alınamadı (sunucu 204)."},
+      {SahteYanit::json_ile(401, {{"kod", "cihaz_iptal"}}), ERISIM_YOK},
+      {SahteYanit::json_ile(403, {{"hata", "Modül kapalı."}}), ERISIM_KAPALI},
+      {SahteYanit::json_ile(404, json::object()), SUNUCUDA_YOK},
+      {SahteYanit::json_ile(500, json::object()), "Dosya alınamadı (sunucu 500)."},
+      {SahteYanit::ham(302, ""), "Dosya alınamadı (sunucu 302)."},
+      {SahteYanit::cevabi_kaybet(), INDIRILIRKEN_KESILDI},
+      {SahteYanit::bos_kapat(), HENUZ_INDIRILMEMIS, 2},
+  };
+  o_.marina->dosya_koy(std::string("evrak:") + EVRAK, "application/pdf", std::string(5000, 'p'));
+  for (auto& d : durumlar) {
+    o_.marina->yanit_sirala("/api/sync/dosya/evrak/*", d.yanit, d.adet);
+    EXPECT_EQ(al_hata("evrak", EVRAK), d.beklenen);
+  }
+  EXPECT_EQ(o_.vt.sayi("SELECT count(*) FROM dosya"), 0);
+  // A 401 is never a withdrawal here: nothing is wiped.
+  EXPECT_TRUE(o_.ayar_oku("anahtar"));
+
+  o_.marina->durdur();
+  EXPECT_EQ(al_hata("evrak", EVRAK), HENUZ_INDIRILMEMIS);
+}
+
+TEST(DosyaYardimcilari, MimeVeYuzdeKodlama) {
+  EXPECT_EQ(mime_turu("application/pdf; charset=binary"), "application/pdf");
+  EXPECT_EQ(mime_turu(" \timage/PNG \t"), "image/PNG");
+  EXPECT_EQ(mime_turu("image/jpeg\x01"), "");
+  EXPECT_EQ(mime_turu("resim/ğ"), "");
+  EXPECT_EQ(mime_turu(std::nullopt), "");
+  EXPECT_EQ(yuzde_kodla("aZ09-._~/ %?&=ı"), "aZ09-._~/%20%25%3F%26%3D%C4%B1");
+  EXPECT_TRUE(uuid_bicimi_mi("ABCDEF01-2345-6789-abcd-ef0123456789"));
+  EXPECT_TRUE(uuid_bicimi_mi("------------------------------------"));
+  EXPECT_FALSE(uuid_bicimi_mi("ABCDEF01-2345-6789-abcd-ef012345678"));
+  EXPECT_FALSE(uuid_bicimi_mi("ABCDEF01-2345-6789-abcd-ef012345678z"));
+}
+
+}  // namespace
+}  // namespace dokvara::dosya
