@@ -20,7 +20,20 @@ import {
   useTablolar,
   useTuretilmisVeri,
 } from "../frame/index.js";
-import { Arama, BosSatir, Etiket, kayitKomutuBekliyor, Secim, SIRADA, Sekmeler, turkce, turkceSayili, virgullu } from "./isletmeOrtak.jsx";
+import {
+  BosSatir,
+  Etiket,
+  FormDugmeleri,
+  HataKutusu,
+  kayitKomutuBekliyor,
+  ListeGovdesi,
+  Secim,
+  SIRADA,
+  turkce,
+  turkceSayili,
+  useFormGonderimi,
+  virgullu,
+} from "./isletmeOrtak.jsx";
 import {
   etiketi,
   hizliDurumlar,
@@ -87,24 +100,17 @@ export function IsEmirleriSayfasi() {
         </button>
       }
     >
-      <div className="isl-arac">
-        <Sekmeler sekmeler={SEKMELER.map(([k, ad]) => [k, ad])} secili={sekme} sec={setSekme} />
-        <Arama deger={arama} degis={setArama} yer="Kod, başlık, üye…" />
-      </div>
-      <div className="isl-iki" style={{ gridTemplateColumns: "minmax(0,1fr) 360px" }}>
-        <div className="kart kaydir">
-          <table className="tablo">
-            <thead>
-              <tr>
-                <th>Kod</th>
-                <th>İş</th>
-                <th>Öncelik</th>
-                <th>Yer / üye</th>
-                <th>Termin</th>
-                <th>Durum</th>
-              </tr>
-            </thead>
-            <tbody>
+      <ListeGovdesi
+        sekmeler={SEKMELER.map(([k, ad]) => [k, ad])}
+        sekme={sekme}
+        setSekme={setSekme}
+        arama={arama}
+        setArama={setArama}
+        aramaYer="Kod, başlık, üye…"
+        sutunlar={["Kod", "İş", "Öncelik", "Yer / üye", "Termin", "Durum"]}
+        yanGenislik={360}
+        yan={secili && <IsEmriDetayi w={secili} duzenle={() => setForm({ w: secili })} />}
+      >
               {siradakiYeniler.map((k) => (
                 <tr key={k.id} className="isl-sirada">
                   <td className="mono">—</td>
@@ -151,11 +157,7 @@ export function IsEmirleriSayfasi() {
                   </tr>
                 );
               })}
-            </tbody>
-          </table>
-        </div>
-        {secili ? <IsEmriDetayi w={secili} duzenle={() => setForm({ w: secili })} /> : <div className="kart" />}
-      </div>
+      </ListeGovdesi>
       {form && <IsEmriFormu w={form.w} kapat={() => setForm(null)} />}
     </SayfaCercevesi>
   );
@@ -223,7 +225,6 @@ export function IsEmriFormu({ w, kapat }) {
   const { veri } = useTablolar();
   const { uyeler, uyeBul, peronBul, peronAdi, uyeTekneleri } = useTuretilmisVeri();
   const { tekneBul, sorumluBul } = useBaglantilar();
-  const gonder = useKomutGonder();
   const [f, setF] = useState(() => ({
     title: w?.title ?? "",
     description: w?.description ?? "",
@@ -238,8 +239,7 @@ export function IsEmriFormu({ w, kapat }) {
     cost: virgullu(w?.cost),
     notes: w?.notes ?? "",
   }));
-  const [hata, setHata] = useState("");
-  const [gonderiliyor, setGonderiliyor] = useState(false);
+  const { hata, gonderiliyor, kaydet: formuGonder } = useFormGonderimi(kapat);
   const degis = (alan) => (e) => setF((o) => ({ ...o, [alan]: e?.target ? e.target.value : e }));
 
   const seciliUye = uyeler.find((u) => u._u === f.uye) ?? null;
@@ -248,15 +248,7 @@ export function IsEmriFormu({ w, kapat }) {
   const peronlar = [...(veri.piers ?? [])].sort((a, b) => turkceSayili.compare(peronAdi(a), peronAdi(b)));
   const sorumlular = sortedUyeler.filter((u) => u.member_type === "calisan" || u.member_type === "yonetim");
 
-  const kaydet = async () => {
-    const k = isEmriKomutu(f, w);
-    if (k.hata) return setHata(k.hata);
-    setHata("");
-    setGonderiliyor(true);
-    const cevap = await gonder(k.ad, k.veri, k.ozet, k.mesaj);
-    setGonderiliyor(false);
-    if (cevap) kapat();
-  };
+  const kaydet = () => formuGonder(isEmriKomutu(f, w));
 
   return (
     <ModalPencere
@@ -265,14 +257,7 @@ export function IsEmriFormu({ w, kapat }) {
       genislik={720}
       kapat={kapat}
       altCubuk={
-        <>
-          <button type="button" className="btn acik" onClick={kapat}>
-            Vazgeç
-          </button>
-          <button type="button" className="btn pir" disabled={gonderiliyor} onClick={kaydet}>
-            Kaydet
-          </button>
-        </>
+        <FormDugmeleri kapat={kapat} kaydet={kaydet} gonderiliyor={gonderiliyor} />
       }
     >
       <div className="fgrid">
@@ -326,11 +311,7 @@ export function IsEmriFormu({ w, kapat }) {
           <input id="ie-not" className="k" value={f.notes} onChange={degis("notes")} />
         </div>
       </div>
-      {hata && (
-        <div className="hata-kutu" role="alert" style={{ marginTop: 12 }}>
-          {hata}
-        </div>
-      )}
+      <HataKutusu hata={hata} />
     </ModalPencere>
   );
 }

@@ -23,7 +23,20 @@ import {
   useTablolar,
   useTuretilmisVeri,
 } from "../frame/index.js";
-import { Arama, BosSatir, Etiket, kayitKomutuBekliyor, Secim, SIRADA, Sekmeler, turkce, turkceSayili, virgullu } from "./isletmeOrtak.jsx";
+import {
+  BosSatir,
+  Etiket,
+  FormDugmeleri,
+  HataKutusu,
+  kayitKomutuBekliyor,
+  ListeGovdesi,
+  Secim,
+  SIRADA,
+  turkce,
+  turkceSayili,
+  useFormGonderimi,
+  virgullu,
+} from "./isletmeOrtak.jsx";
 import {
   formToplami,
   kdvliToplam,
@@ -84,26 +97,17 @@ export function SozlesmelerSayfasi() {
         </button>
       }
     >
-      <div className="isl-arac">
-        <Sekmeler sekmeler={SEKMELER.map(([k, ad]) => [k, ad])} secili={sekme} sec={setSekme} />
-        <Arama deger={arama} degis={setArama} yer="Sözleşme no, üye…" />
-      </div>
-      <div className="isl-iki" style={{ gridTemplateColumns: "minmax(0,1fr) 360px" }}>
-        <div className="kart kaydir">
-          <table className="tablo">
-            <thead>
-              <tr>
-                <th>No</th>
-                <th>Tür</th>
-                <th>Üye</th>
-                <th>Dönem</th>
-                <th>Başlangıç</th>
-                <th>Bitiş</th>
-                <th>Tutar (KDV&apos;li)</th>
-                <th>Durum</th>
-              </tr>
-            </thead>
-            <tbody>
+      <ListeGovdesi
+        sekmeler={SEKMELER.map(([k, ad]) => [k, ad])}
+        sekme={sekme}
+        setSekme={setSekme}
+        arama={arama}
+        setArama={setArama}
+        aramaYer="Sözleşme no, üye…"
+        sutunlar={["No", "Tür", "Üye", "Dönem", "Başlangıç", "Bitiş", "Tutar (KDV'li)", "Durum"]}
+        yanGenislik={360}
+        yan={secili && <SozlesmeDetayi c={secili} duzenle={() => setForm({ c: secili })} />}
+      >
               {yeniler.map((k) => (
                 <tr key={k.id} className="isl-sirada">
                   <td className="mono">{k.veri.contract_no || "—"}</td>
@@ -143,11 +147,7 @@ export function SozlesmelerSayfasi() {
                   </tr>
                 );
               })}
-            </tbody>
-          </table>
-        </div>
-        {secili ? <SozlesmeDetayi c={secili} duzenle={() => setForm({ c: secili })} /> : <div className="kart" />}
-      </div>
+      </ListeGovdesi>
       {form && <SozlesmeFormu c={form.c} kapat={() => setForm(null)} />}
     </SayfaCercevesi>
   );
@@ -306,7 +306,6 @@ export function SozlesmeBaskisi({ c, uye, tekne, peronAd, marina, imzaAdi }) {
 export function SozlesmeFormu({ c, kapat }) {
   const { veri } = useTablolar();
   const { uyeler, uyeBul, peronBul, peronAdi, uyeTekneleri } = useTuretilmisVeri();
-  const gonder = useKomutGonder();
   const [f, setF] = useState(() => ({
     type: c?.type || "baglama",
     uye: (c && uyeBul(c)?._u) || "",
@@ -323,22 +322,13 @@ export function SozlesmeFormu({ c, kapat }) {
     notes: c?.notes ?? "",
     borc: true,
   }));
-  const [hata, setHata] = useState("");
-  const [gonderiliyor, setGonderiliyor] = useState(false);
+  const { hata, gonderiliyor, kaydet: formuGonder } = useFormGonderimi(kapat);
   const degis = (alan) => (e) => setF((o) => ({ ...o, [alan]: e?.target ? e.target.value : e }));
   const seciliUye = uyeler.find((u) => u._u === f.uye) ?? null;
   const uyeListesi = [...uyeler].sort((a, b) => turkce.compare(adSoyad(a), adSoyad(b)));
   const peronlar = [...(veri.piers ?? [])].sort((a, b) => turkceSayili.compare(peronAdi(a), peronAdi(b)));
 
-  const kaydet = async () => {
-    const k = sozlesmeKomutu(f, c, seciliUye);
-    if (k.hata) return setHata(k.hata);
-    setHata("");
-    setGonderiliyor(true);
-    const cevap = await gonder(k.ad, k.veri, k.ozet, k.mesaj);
-    setGonderiliyor(false);
-    if (cevap) kapat();
-  };
+  const kaydet = () => formuGonder(sozlesmeKomutu(f, c, seciliUye));
 
   return (
     <ModalPencere
@@ -347,15 +337,12 @@ export function SozlesmeFormu({ c, kapat }) {
       genislik={720}
       kapat={kapat}
       altCubuk={
-        <>
-          <span style={{ marginRight: "auto", fontWeight: 800 }}>Toplam (KDV&apos;li): {paraMetni(formToplami(f))}</span>
-          <button type="button" className="btn acik" onClick={kapat}>
-            Vazgeç
-          </button>
-          <button type="button" className="btn pir" disabled={gonderiliyor} onClick={kaydet}>
-            Kaydet
-          </button>
-        </>
+        <FormDugmeleri
+          kapat={kapat}
+          kaydet={kaydet}
+          gonderiliyor={gonderiliyor}
+          sol={<span className="isl-toplam">Toplam (KDV&apos;li): {paraMetni(formToplami(f))}</span>}
+        />
       }
     >
       <div className="fgrid">
@@ -417,11 +404,7 @@ export function SozlesmeFormu({ c, kapat }) {
           sözleşme bedeli kadar borç kaydı aç (web panelindeki gibi)
         </label>
       )}
-      {hata && (
-        <div className="hata-kutu" role="alert" style={{ marginTop: 12 }}>
-          {hata}
-        </div>
-      )}
+      <HataKutusu hata={hata} />
     </ModalPencere>
   );
 }

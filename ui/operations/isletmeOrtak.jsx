@@ -1,7 +1,8 @@
 // Pieces the requests, work-order, meter, contract and SMS pages share: text
 // cut by code points, Turkish ordering, the queued-command lookups, tabs,
 // the search field and the status tag.
-import { bekleyenKomutlar, Simge } from "../frame/index.js";
+import { useState } from "react";
+import { bekleyenKomutlar, Simge, useKomutGonder } from "../frame/index.js";
 
 export const turkce = new Intl.Collator("tr-TR");
 export const turkceSayili = new Intl.Collator("tr-TR", { numeric: true });
@@ -94,6 +95,75 @@ export function Secim({ id, ad, deger, degis, secenekler, bos, zorunlu }) {
           </option>
         ))}
       </select>
+    </div>
+  );
+}
+
+// The body of a list page: tabs (and `ekArac`), the search field, the table
+// with its column heads and rows, and the detail panel at the right.
+export function ListeGovdesi({ sekmeler, sekme, setSekme, ekArac, arama, setArama, aramaYer, sutunlar, yanGenislik, yan, children }) {
+  return (
+    <>
+      <div className="isl-arac">
+        <Sekmeler sekmeler={sekmeler} secili={sekme} sec={setSekme} />
+        {ekArac}
+        <Arama deger={arama} degis={setArama} yer={aramaYer} />
+      </div>
+      <div className="isl-iki" style={{ gridTemplateColumns: `minmax(0,1fr) ${yanGenislik}px` }}>
+        <div className="kart kaydir">
+          <table className="tablo">
+            <thead>
+              <tr>
+                {sutunlar.map((s) => (
+                  <th key={s}>{s}</th>
+                ))}
+              </tr>
+            </thead>
+            <tbody>{children}</tbody>
+          </table>
+        </div>
+        {yan ?? <div className="kart" />}
+      </div>
+    </>
+  );
+}
+
+// Sending a form's command: a refusal of its check stays in the form as
+// `hata`; the form closes when the send did not fail.
+export function useFormGonderimi(kapat) {
+  const gonder = useKomutGonder();
+  const [hata, setHata] = useState("");
+  const [gonderiliyor, setGonderiliyor] = useState(false);
+  const kaydet = async (k) => {
+    if (k.hata) return setHata(k.hata);
+    setHata("");
+    setGonderiliyor(true);
+    const cevap = await gonder(k.ad, k.veri, k.ozet, k.mesaj);
+    setGonderiliyor(false);
+    if (cevap) kapat();
+  };
+  return { hata, gonderiliyor, kaydet };
+}
+
+export function FormDugmeleri({ kapat, kaydet, gonderiliyor, sol }) {
+  return (
+    <>
+      {sol}
+      <button type="button" className="btn acik" onClick={kapat}>
+        Vazgeç
+      </button>
+      <button type="button" className="btn pir" disabled={gonderiliyor} onClick={kaydet}>
+        Kaydet
+      </button>
+    </>
+  );
+}
+
+export function HataKutusu({ hata }) {
+  if (!hata) return null;
+  return (
+    <div className="hata-kutu" role="alert" style={{ marginTop: 12 }}>
+      {hata}
     </div>
   );
 }
