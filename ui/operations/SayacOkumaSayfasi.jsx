@@ -30,6 +30,7 @@ import {
 } from "./sayacSozlesme.js";
 import "./stil.css";
 
+const OKUMA_TARIHI_HATASI = "Okuma tarihi boş ya da bugünden sonra olamaz.";
 const TUR_SEKMELERI = [["tumu", "Tümü"], ...Object.entries(sayacTurleri)];
 
 export function SayacOkumaSayfasi() {
@@ -64,6 +65,8 @@ export function SayacOkumaSayfasi() {
   const kaydet = async () => {
     if (girilenler.length === 0) return bildir("Önce en az bir sayaca yeni endeks girin.", "hata");
     if (girilenler.some((g) => g.hesap.hata)) return bildir("Kırmızı işaretli endeksleri düzeltin.", "hata");
+    // The date field's limit does not stop a typed date: checked here too.
+    if (!tarih || tarih > bugun()) return bildir(OKUMA_TARIHI_HATASI, "hata");
     setKaydediliyor(true);
     let basarili = 0;
     for (const { s, hesap } of girilenler) {

@@ -62,6 +62,16 @@ describe("SayacOkumaSayfasi", () => {
     expect(screen.getByLabelText("E-1 yeni endeks").value).toBe("");
   });
 
+  it("a reading date after today is refused and nothing is queued", async () => {
+    const { kopru } = await sayfaKur(<SayacOkumaSayfasi />, { tablolar });
+    yaz("E-1", "1100");
+    fireEvent.change(screen.getByLabelText("Okuma tarihi"), { target: { value: "2999-01-01" } });
+    fireEvent.click(screen.getByRole("button", { name: "1 okumayı kaydet" }));
+    await bekle();
+    expect(screen.getByText("Okuma tarihi boş ya da bugünden sonra olamaz.")).toBeTruthy();
+    expect(komutCagrilari(kopru)).toEqual([]);
+  });
+
   it("a meter with a queued reading shows it in place of its input", async () => {
     await sayfaKur(<SayacOkumaSayfasi />, { tablolar, komutlar: [siradaki("sayac_okuma", { sayac: "s2", current_index: 1234.5 })] });
     expect(screen.getByText("Sırada · 1.234,5")).toBeTruthy();
