@@ -37,6 +37,7 @@ import { IsEmirleriSayfasi } from "../operations/IsEmirleriSayfasi.jsx";
 import { SayacOkumaSayfasi } from "../operations/SayacOkumaSayfasi.jsx";
 import { SozlesmelerSayfasi } from "../operations/SozlesmelerSayfasi.jsx";
 import { DuyuruSmsSayfasi } from "../operations/DuyuruSmsSayfasi.jsx";
+import { YedieminRaporSayfasi, YedieminSayfasi } from "../depot/index.js";
 import { PanelAyarlariSayfasi } from "../settings/index.js";
 import logoBandi from "../assets/logo-banner-acik.png";
 
@@ -59,6 +60,8 @@ const sayfalar = {
   soz: SozlesmelerSayfasi,
   duyuru: DuyuruSmsSayfasi,
   ayarlar: PanelAyarlariSayfasi,
+  yediemin: YedieminSayfasi,
+  "yediemin-rapor": YedieminRaporSayfasi,
 };
 const sayfaOzellikleri = { misafir: { misafir: true }, rez: { misafir: false } };
 
