@@ -37,6 +37,11 @@ import { KontrolPaneli } from "../operations/KontrolPaneli.jsx";
 import { PeronDurumuSayfasi } from "../operations/PeronDurumuSayfasi.jsx";
 import { RezervasyonlarSayfasi } from "../operations/RezervasyonlarSayfasi.jsx";
 import { RezervasyonPenceresi } from "../operations/RezervasyonPenceresi.jsx";
+import { TaleplerSayfasi } from "../operations/TaleplerSayfasi.jsx";
+import { IsEmirleriSayfasi } from "../operations/IsEmirleriSayfasi.jsx";
+import { SayacOkumaSayfasi } from "../operations/SayacOkumaSayfasi.jsx";
+import { SozlesmelerSayfasi } from "../operations/SozlesmelerSayfasi.jsx";
+import { DuyuruSmsSayfasi } from "../operations/DuyuruSmsSayfasi.jsx";
 import { YedieminRaporSayfasi, YedieminSayfasi } from "../depot/index.js";
 import { PanelAyarlariSayfasi } from "../settings/index.js";
 import logoBandi from "../assets/logo-banner-acik.png";
@@ -58,6 +63,11 @@ const sayfalar = {
   gelir: GelirGiderSayfasi,
   kasa: KasaSayfasi,
   senk: SenkronMerkezi,
+  talep: TaleplerSayfasi,
+  isemri: IsEmirleriSayfasi,
+  sayac: SayacOkumaSayfasi,
+  soz: SozlesmelerSayfasi,
+  duyuru: DuyuruSmsSayfasi,
   ayarlar: PanelAyarlariSayfasi,
   yediemin: YedieminSayfasi,
   "yediemin-rapor": YedieminRaporSayfasi,

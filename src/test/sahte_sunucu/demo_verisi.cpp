@@ -589,6 +589,7 @@ void demo_marinasini_kur(SahteMarina& marina) {
 
     demo_uyelerini_genislet(v, uyeler, tekneler, tam_ad, dosyalar);
     demo_limanini_genislet(v, peronlar, uyeler, tekneler);
+    demo_isletmeyi_genislet(v, uyeler, tekneler);
 
     // The sample is the marina's initial data: one change per record.
     v.veri_setini_yenile();

@@ -32,5 +32,9 @@ void demo_uyelerini_genislet(MarinaVerisi& v, const std::vector<nlohmann::json>&
 // arriving and leaving guest boats, and ended reservations.
 void demo_limanini_genislet(MarinaVerisi& v, const std::vector<nlohmann::json>& peronlar,
                             const std::vector<nlohmann::json>& uyeler, const std::vector<nlohmann::json>& tekneler);
+// Adds the operations pages' sample (demo_verisi_isletme.cpp): requests,
+// faults and work orders in more states, a contract ending this month.
+void demo_isletmeyi_genislet(MarinaVerisi& v, const std::vector<nlohmann::json>& uyeler,
+                             const std::vector<nlohmann::json>& tekneler);
 
 }  // namespace dokvara::test
