@@ -156,9 +156,13 @@ TEST_F(VeritabaniTest, IlkAcilisAnahtarYazarVeTumSemayiKurar) {
   ASSERT_EQ(::stat(anahtar_yolu().c_str(), &bilgi), 0);
   EXPECT_EQ(bilgi.st_mode & 0777, 0600u);
   EXPECT_EQ(koruyucu_.coz(dosya_oku(anahtar_yolu())).value().size(), ANAHTAR_BOYU);
+  ASSERT_TRUE(b.toplu("INSERT INTO ayar VALUES ('k', 'v')").has_value());  // the log exists now
   for (const auto& g : fs::directory_iterator(klasor())) {  // no temporary file left over
     std::string ad = g.path().filename();
     EXPECT_TRUE(ad == ANAHTAR_DOSYASI || ad.starts_with(VERITABANI_DOSYASI)) << ad;
+    // Every file of the store is this user's alone, whatever the umask.
+    EXPECT_EQ(fs::status(g.path()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write) << ad;
   }
 
   EXPECT_THAT(tablolar(b), ElementsAre("akis", "ayar", "cakisma", "dosya", "giden", "gunluk",

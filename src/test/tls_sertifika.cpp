@@ -1,5 +1,9 @@
 #include "test/tls_sertifika.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -60,8 +64,12 @@ Sertifika sertifika_uret(EVP_PKEY* anahtar, const char* ortak_ad, X509* veren, E
   return s;
 }
 
-void yaz(const std::filesystem::path& yol, auto yazici) {
-  FILE* f = std::fopen(yol.c_str(), "w");
+// Writes a PEM file; `mod` is its mode from the start (a private key is
+// never readable by others, not even for a moment).
+void yaz(const std::filesystem::path& yol, auto yazici, mode_t mod = 0644) {
+  const int fd = ::open(yol.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mod);
+  gerek(fd >= 0 && ::fchmod(fd, mod) == 0, "open");
+  FILE* f = ::fdopen(fd, "w");
   gerek(f != nullptr, "open");
   bool tamam = yazici(f) == 1;
   std::fclose(f);
@@ -80,9 +88,10 @@ TlsDosyalari tls_dosyalari_uret(const std::filesystem::path& klasor, const std::
   TlsDosyalari d{klasor / (ad + "-ca.pem"), klasor / (ad + "-sunucu.pem"), klasor / (ad + "-anahtar.pem")};
   yaz(d.ca, [&](FILE* f) { return PEM_write_X509(f, ca.get()); });
   yaz(d.sertifika, [&](FILE* f) { return PEM_write_X509(f, sunucu.get()); });
-  yaz(d.anahtar, [&](FILE* f) {
-    return PEM_write_PrivateKey(f, sunucu_anahtar.get(), nullptr, nullptr, 0, nullptr, nullptr);
-  });
+  yaz(
+      d.anahtar,
+      [&](FILE* f) { return PEM_write_PrivateKey(f, sunucu_anahtar.get(), nullptr, nullptr, 0, nullptr, nullptr); },
+      0600);
   return d;
 }
 
