@@ -21,6 +21,8 @@ program="$p/share/dokvara/dokvara"
 [ -x "$program" ] || hata "program yok"
 cmp -s "$program" "$derleme/dokvara" || hata "kurulan program derlenenle aynı değil"
 [ -d "$p/share/dokvara/dahua" ] || hata "dahua klasörü programın yanında değil"
+[ -f "$p/share/dokvara/dahua/$(basename "$(ls "$derleme"/dahua/* | head -1)")" ] \
+  || hata "kayıt cihazı kütüphanesi dahua klasöründe değil"
 [ -L "$p/bin/dokvara" ] || hata "bin/dokvara bağlantı değil"
 [ "$(readlink -f "$p/bin/dokvara")" = "$(readlink -f "$program")" ] || hata "bağlantı programı göstermiyor"
 giris="$p/share/applications/tr.dokvara.masaustu.desktop"

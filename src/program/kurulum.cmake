@@ -1,6 +1,7 @@
 # The per-user install: `cmake --install <build> --prefix <P>` (scripts/kur
 # uses P = ~/.local) puts
 #   P/share/dokvara/dokvara            the program, with dahua/ beside it
+#                                      (holding the simulated recorder library)
 #   P/share/dokvara/kurulum-listesi    what this install put in place
 #   P/bin/dokvara                      a link to the program
 #   P/share/applications/tr.dokvara.masaustu.desktop
@@ -40,9 +41,10 @@ install(CODE "
 ")
 
 install(TARGETS dokvara RUNTIME DESTINATION ${DOKVARA_KURULUM_KLASORU})
-# The recorder library's folder; the simulated library goes into it when
-# it is built, a real one replaces it by hand.
+# The recorder library's folder, with the simulated library in it until a
+# real one is put there by hand.
 install(DIRECTORY DESTINATION ${DOKVARA_KURULUM_KLASORU}/dahua)
+install(TARGETS kamera_sim LIBRARY DESTINATION ${DOKVARA_KURULUM_KLASORU}/dahua)
 
 set(simgeler ${PROJECT_SOURCE_DIR}/ui/assets)
 foreach(boy 16 24 32 48 64 256)
