@@ -181,16 +181,8 @@ Sonuc<std::string> kayit_islemi_yaz(Uygulama& u, std::string_view tablo, std::st
 
 Sonuc<void> giden_ekle(vt::Baglanti& b, const GidenIslem& islem) {
   DOKVARA_DENETLE(b.kilidi_tutuluyor());
-  vt::Deyim d = TRY(b.hazirla(GIDEN_EKLE));
-  TRY(d.bagla(1, islem.id));
-  TRY(d.bagla(2, islem.tablo));
-  TRY(d.bagla(3, islem.tur));
-  TRY(d.bagla(4, islem.uuid));
-  TRY(d.bagla(5, islem.alanlar));
-  TRY(d.bagla(6, islem.onceki));
-  TRY(d.bagla(7, islem.zaman));
-  TRY(d.bagla(8, islem.ozet));
-  return d.calistir();
+  return vt::yurut(b, GIDEN_EKLE, islem.id, islem.tablo, islem.tur, islem.uuid, islem.alanlar, islem.onceki,
+                   islem.zaman, islem.ozet);
 }
 
 Sonuc<std::vector<GidenIslem>> gonderilecekler(vt::Baglanti& b) {

@@ -62,6 +62,8 @@ class Deyim {
   [[nodiscard]] Sonuc<void> bagla(int no, std::string_view metin);
   [[nodiscard]] Sonuc<void> bagla(int no, const std::optional<std::string>& metin);
   [[nodiscard]] Sonuc<void> bagla_blob(int no, std::span<const uint8_t> bayt);
+  // Bytes bind as a blob, so that yurut takes them beside texts and numbers.
+  [[nodiscard]] Sonuc<void> bagla(int no, std::span<const uint8_t> bayt) { return bagla_blob(no, bayt); }
   // Without these, an int or a string literal would be ambiguous.
   [[nodiscard]] Sonuc<void> bagla(int no, int deger) { return bagla(no, static_cast<int64_t>(deger)); }
   [[nodiscard]] Sonuc<void> bagla(int no, const char* metin) { return bagla(no, std::string_view(metin)); }

@@ -36,18 +36,8 @@ constexpr std::string_view REDDET = "UPDATE yukleme SET durum = 'reddedildi', ha
 
 Sonuc<void> satir_ekle(vt::Baglanti& b, const YeniYukleme& y, std::span<const uint8_t> veri,
                        const std::string& zaman) {
-  vt::Deyim d = TRY(b.hazirla(YUKLEME_EKLE));
-  TRY(d.bagla(1, y.id));
-  TRY(d.bagla(2, y.tur));
-  TRY(d.bagla(3, y.hedef));
-  TRY(d.bagla(4, y.alanlar));
-  TRY(d.bagla(5, y.ad));
-  TRY(d.bagla(6, y.mime));
-  TRY(d.bagla_blob(7, veri));
-  TRY(d.bagla(8, static_cast<int64_t>(veri.size())));
-  TRY(d.bagla(9, zaman));
-  TRY(d.bagla(10, y.ozet));
-  return d.calistir();
+  return vt::yurut(b, YUKLEME_EKLE, y.id, y.tur, y.hedef, y.alanlar, y.ad, y.mime, veri,
+                   static_cast<int64_t>(veri.size()), zaman, y.ozet);
 }
 
 Sonuc<YuklemeKaydi> kayit_oku(const vt::Deyim& d) {

@@ -13,16 +13,10 @@ std::optional<SunucuCevabi> dogrudan_istek(const HttpIstemci& istemci, const Kim
                                            std::string_view yontem, std::string_view yol,
                                            const IstekGovdesi& govde,
                                            std::optional<std::chrono::milliseconds> sure) {
-  if (baslik_degeri_bozuk(kimlik.anahtar)) return std::nullopt;
-  HttpIstek istek;
-  istek.yontem = yontem == "GET" ? "GET" : "POST";
-  istek.adres = kimlik.base + std::string(yol);
+  std::optional<HttpIstek> hazir = yetkili_istek(kimlik, yontem, yol);
+  if (!hazir) return std::nullopt;
+  HttpIstek& istek = *hazir;
   istek.toplam_sure = sure;
-  // Once a status arrived, the server has decided: a body cut short counts
-  // as no body rather than as no connection.
-  istek.yarim_govde_yanittir = true;
-  istek.basliklar.emplace_back("Authorization", "Bearer " + kimlik.anahtar);
-  json_kabul_et(istek);
   if (istek.yontem == "POST") {
     // No "Expect: 100-continue" wait before a large body.
     istek.basliklar.emplace_back("Expect", "");

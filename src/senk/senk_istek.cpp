@@ -4,6 +4,7 @@
 
 #include "lib/ayar.h"
 #include "lib/durum.h"
+#include "lib/http_cok_parcali.h"
 #include "lib/uygulama.h"
 
 namespace dokvara::senk {
@@ -16,11 +17,6 @@ constexpr const char* KIMLIKSIZ = "Unauthenticated.";
 
 std::string sunucu_hatasi(long durum) { return "Sunucu hatası (" + std::to_string(durum) + ")."; }
 
-// A header value that would end the header line early, or hold a NUL.
-bool baslik_bozuk(std::string_view deger) {
-  return deger.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
-}
-
 }  // namespace
 
 HttpIstek& json_kabul_et(HttpIstek& istek) {
@@ -28,17 +24,22 @@ HttpIstek& json_kabul_et(HttpIstek& istek) {
   return istek;
 }
 
-SenkSonucu senk_istek(const HttpIstemci& istemci, std::string_view base, std::string_view anahtar,
-                      std::string_view yontem, std::string_view yol, const std::optional<json>& govde) {
-  if (baslik_bozuk(anahtar)) return senk_hatasi(SenkHatasi::baglanti_yok());
-
+std::optional<HttpIstek> yetkili_istek(const Kimlik& kimlik, std::string_view yontem, std::string_view yol) {
+  if (baslik_degeri_bozuk(kimlik.anahtar)) return std::nullopt;
   HttpIstek istek;
   istek.yontem = yontem == "GET" ? "GET" : "POST";
-  istek.adres = std::string(base) + std::string(yol);
-  // Once a status arrived, a body that cannot be read counts as no body.
+  istek.adres = kimlik.base + std::string(yol);
   istek.yarim_govde_yanittir = true;
-  istek.basliklar.emplace_back("Authorization", "Bearer " + std::string(anahtar));
+  istek.basliklar.emplace_back("Authorization", "Bearer " + kimlik.anahtar);
   json_kabul_et(istek);
+  return istek;
+}
+
+SenkSonucu senk_istek(const HttpIstemci& istemci, std::string_view base, std::string_view anahtar,
+                      std::string_view yontem, std::string_view yol, const std::optional<json>& govde) {
+  std::optional<HttpIstek> hazir = yetkili_istek(Kimlik{std::string(base), std::string(anahtar)}, yontem, yol);
+  if (!hazir) return senk_hatasi(SenkHatasi::baglanti_yok());
+  HttpIstek& istek = *hazir;
   if (istek.yontem == "POST") {
     // An empty value takes the header out: libcurl would otherwise add a form
     // content type to a POST and "Expect: 100-continue" to a large one.

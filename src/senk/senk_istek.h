@@ -91,6 +91,7 @@ bool cihaz_iptal_mi(long durum, const nlohmann::json& govde);
 // Adds Accept: application/json to a request.
 HttpIstek& json_kabul_et(HttpIstek& istek);
 
+
 // The text of a refused reply, first match: a non-object body "Sunucu hatası
 // (<status>)."; a string `hata` as it is; a string `message` (for 422 the
 // fixed EKSIK_BILGI_METNI); otherwise "Sunucu hatası (<status>).". A `hata`
@@ -105,6 +106,14 @@ struct Kimlik {
   std::string base;
   std::string anahtar;
 };
+
+// The start of a request to the marina server under this computer's token:
+// the method ("GET", anything else "POST"), base + yol, the bearer token,
+// JSON accepted, and a body cut short after the status read as no body (the
+// server has decided). Nothing when the token would end its header line
+// early or holds a NUL: such a token is never sent.
+[[nodiscard]] std::optional<HttpIstek> yetkili_istek(const Kimlik& kimlik, std::string_view yontem,
+                                                     std::string_view yol);
 
 // The one reading of the credentials, under the caller's hold of
 // Uygulama::vt. A read that fails is the database's text; a missing or empty

@@ -41,8 +41,7 @@ bool gonderilebilir(vt::Baglanti& b, const YuklemeKaydi& k, const json& alanlar)
 // What a row needs for its request, read under one hold of the store.
 struct Gonderi {
   std::vector<uint8_t> veri;
-  std::string base;
-  std::string anahtar;
+  Kimlik kimlik;
 };
 
 SenkSonuc<std::optional<Gonderi>> gonderiyi_hazirla(SenkBaglami& s, const YuklemeKaydi& k, const json& alanlar) {
@@ -51,9 +50,9 @@ SenkSonuc<std::optional<Gonderi>> gonderiyi_hazirla(SenkBaglami& s, const Yuklem
   if (!gonderilebilir(b, k, alanlar)) return std::optional<Gonderi>();
   auto veri = VT_TRY(yukleme_verisi(b, k.id));
   if (!veri) return std::optional<Gonderi>();  // removed from the queue meanwhile
-  std::string base = VT_TRY(ayar_oku(b, "base")).value_or("");
-  std::string anahtar = VT_TRY(ayar_oku(b, "anahtar")).value_or("");
-  return std::optional<Gonderi>(Gonderi{std::move(*veri), std::move(base), std::move(anahtar)});
+  // Never sent without a token: its 401 would read as this computer's removal.
+  Kimlik kimlik = VT_TRY(kimlik_oku(b));
+  return std::optional<Gonderi>(Gonderi{std::move(*veri), std::move(kimlik)});
 }
 
 SenkSonuc<void> kabul_edildi(SenkBaglami& s, const YuklemeKaydi& k, const json& cevap, const std::vector<uint8_t>& veri,
@@ -88,17 +87,14 @@ SenkSonuc<void> gonder(SenkBaglami& s, const YuklemeKaydi& k, std::set<std::stri
   std::optional<Gonderi> g = SENK_TRY(gonderiyi_hazirla(s, k, alanlar));
   if (!g) return {};
 
-  HttpIstek istek;
-  istek.yontem = "POST";
-  istek.adres = g->base + (evrak_mi(k) ? std::string(EVRAK_YOLU) : TEKNE_YOLU + k.hedef);
-  istek.basliklar.emplace_back("Authorization", "Bearer " + g->anahtar);
-  json_kabul_et(istek);
+  std::optional<HttpIstek> hazir =
+      yetkili_istek(g->kimlik, "POST", evrak_mi(k) ? std::string(EVRAK_YOLU) : TEKNE_YOLU + k.hedef);
+  if (!hazir) return senk_hatasi(SenkHatasi::baglanti_yok());
+  HttpIstek& istek = *hazir;
   istek.basliklar.emplace_back("Expect", "");  // no wait for "100 Continue"
   const CokParcaliGovde form = VT_TRY(yukleme_formu(k, alanlar, std::string(g->veri.begin(), g->veri.end())));
   istek.cok_parcali = &form;
   istek.toplam_sure = YUKLEME_SURESI;
-  istek.yarim_govde_yanittir = true;
-  if (baslik_degeri_bozuk(g->anahtar)) return senk_hatasi(SenkHatasi::baglanti_yok());
 
   auto yanit = s.u.istemci->gonder(istek);
   if (!yanit) return senk_hatasi(SenkHatasi::baglanti_yok());

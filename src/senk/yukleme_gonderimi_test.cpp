@@ -204,7 +204,9 @@ TEST_F(YuklemeGonderimi, CevabiKaybolanYuklemeTekrarGiderBirKezSaklanir) {
   int deneme = 0;
   for (; deneme < 5 && kuyruk() > 0; ++deneme) {
     auto r = gonder();
-    if (!r) EXPECT_EQ(r.error().tur, SenkHataTuru::BaglantiYok);
+    if (!r) {
+      EXPECT_EQ(r.error().tur, SenkHataTuru::BaglantiYok);
+    }
   }
   EXPECT_EQ(kuyruk(), 0);
   EXPECT_GE(o_.marina->istekler("/api/sync/dosya/evrak").size(), 2u);
