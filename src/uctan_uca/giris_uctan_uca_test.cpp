@@ -29,8 +29,6 @@
 #include "test/sahte_sunucu/sahte_marina.h"
 #include "uctan_uca/surucu.h"
 
-extern char** environ;
-
 namespace dokvara::uctan_uca {
 namespace {
 
@@ -46,13 +44,6 @@ std::string xp(const std::string& metin) { return "'" + metin + "'"; }
 
 std::string dugme(const std::string& yazi) { return "//button[normalize-space()=" + xp(yazi) + "]"; }
 
-// A whole number as the page writes it (tr-TR: "." between thousands).
-std::string sayi_metni(int64_t n) {
-  std::string s = std::to_string(n);
-  for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<size_t>(i), ".");
-  return s;
-}
-
 class GirisUctanUca : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,41 +56,11 @@ class GirisUctanUca : public ::testing::Test {
     marina_ = SahteMarina::baslat(SunucuAyarlari::varsayilan(), klasor_ / "marina");
     test::demo_marinasini_kur(*marina_);
 
-    const fs::path ev = klasor_ / "ev";
-    const std::vector<std::pair<std::string, std::string>> bizim = {
-        {"HOME", ev.string()},
-        {"XDG_DATA_HOME", (ev / ".local/share").string()},
-        {"XDG_CONFIG_HOME", (ev / ".config").string()},
-        {"XDG_CACHE_HOME", (ev / ".cache").string()},
-        {"XDG_RUNTIME_DIR", (klasor_ / "calisma").string()},
-        {"SSL_CERT_FILE", marina_->ca_dosyasi().string()},
-        {"DOKVARA_MERKEZ_ADRESI", marina_->merkez_adresi()},
-        {"no_proxy", "127.0.0.1,localhost"},
-        {"NO_PROXY", "127.0.0.1,localhost"},
-        {"DOKVARA_UCTAN_UCA", klasor_.string()},
-    };
-    for (const auto& [ad, deger] : bizim) {
-      if (ad.starts_with("XDG_") || ad == "HOME") fs::create_directories(deger);
-    }
-    fs::permissions(klasor_ / "calisma", fs::perms::owner_all);
-    veri_klasoru_ = ev / ".local/share" / UYGULAMA_KIMLIGI;
-
-    std::vector<std::string> ortam;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string d = *e;
-      const std::string ad = d.substr(0, d.find('='));
-      bool degisir = false;
-      for (const auto& b : bizim) degisir = degisir || b.first == ad;
-      if (!degisir && ad != "http_proxy" && ad != "https_proxy" && ad != "HTTP_PROXY" && ad != "HTTPS_PROXY")
-        ortam.push_back(d);
-    }
-    for (const auto& [ad, deger] : bizim) ortam.push_back(ad + "=" + deger);
-    isaret_ = "DOKVARA_UCTAN_UCA=" + klasor_.string();
-
-    surucu_ = Surucu::baslat({.surucu = WEBKIT_SURUCUSU,
-                              .program = OTOMASYON_PROGRAMI,
-                              .ortam = std::move(ortam),
-                              .isaret = isaret_});
+    CalismaOrtami o = calisma_ortami(klasor_, marina_->ca_dosyasi().string(), marina_->merkez_adresi(),
+                                     WEBKIT_SURUCUSU, OTOMASYON_PROGRAMI);
+    veri_klasoru_ = o.veri_klasoru;
+    isaret_ = o.ayar.isaret;
+    surucu_ = Surucu::baslat(std::move(o.ayar));
   }
 
   void TearDown() override {

@@ -15,6 +15,10 @@
 
 #include <httplib.h>
 
+#include "temel/surum.h"
+
+extern char** environ;
+
 namespace dokvara::uctan_uca {
 
 using nlohmann::json;
@@ -84,6 +88,55 @@ std::vector<pid_t> isaretli_surecler(const std::string& isaret) {
     }
   }
   return bulunan;
+}
+
+std::string sayi_metni(int64_t n) {
+  std::string s = std::to_string(n);
+  for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<size_t>(i), ".");
+  return s;
+}
+
+CalismaOrtami calisma_ortami(const std::filesystem::path& klasor, const std::string& ca_dosyasi,
+                             const std::string& merkez_adresi, std::filesystem::path surucu,
+                             std::filesystem::path program) {
+  namespace fs = std::filesystem;
+  const fs::path ev = klasor / "ev";
+  const std::vector<std::pair<std::string, std::string>> bizim = {
+      {"HOME", ev.string()},
+      {"XDG_DATA_HOME", (ev / ".local/share").string()},
+      {"XDG_CONFIG_HOME", (ev / ".config").string()},
+      {"XDG_CACHE_HOME", (ev / ".cache").string()},
+      {"XDG_RUNTIME_DIR", (klasor / "calisma").string()},
+      {"SSL_CERT_FILE", ca_dosyasi},
+      {"DOKVARA_MERKEZ_ADRESI", merkez_adresi},
+      {"no_proxy", "127.0.0.1,localhost"},
+      {"NO_PROXY", "127.0.0.1,localhost"},
+      {"DOKVARA_UCTAN_UCA", klasor.string()},
+  };
+  for (const auto& [ad, deger] : bizim) {
+    if (ad.starts_with("XDG_") || ad == "HOME") fs::create_directories(deger);
+  }
+  fs::permissions(klasor / "calisma", fs::perms::owner_all);
+
+  std::vector<std::string> ortam;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string d = *e;
+    const std::string ad = d.substr(0, d.find('='));
+    bool degisir = false;
+    for (const auto& b : bizim) degisir = degisir || b.first == ad;
+    if (!degisir && ad != "http_proxy" && ad != "https_proxy" && ad != "HTTP_PROXY" && ad != "HTTPS_PROXY")
+      ortam.push_back(d);
+  }
+  for (const auto& [ad, deger] : bizim) ortam.push_back(ad + "=" + deger);
+
+  CalismaOrtami o;
+  o.klasor = klasor;
+  o.veri_klasoru = ev / ".local/share" / UYGULAMA_KIMLIGI;
+  o.ayar = {.surucu = std::move(surucu),
+            .program = std::move(program),
+            .ortam = std::move(ortam),
+            .isaret = "DOKVARA_UCTAN_UCA=" + klasor.string()};
+  return o;
 }
 
 std::unique_ptr<Surucu> Surucu::baslat(SurucuAyari ayar) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "temel/olcum_satiri.h"
 #include "lib/dosya_onbellegi.h"
 #include "lib/uygulama.h"
 #include "lib/veritabani.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   yaz("store into an empty cache", bosa);
   yaz("store into 400 MiB (trims 20)", doluya);
   yaz("store just under 400 MiB", sinira);
-  std::printf("full / empty: %.2fx\n", doluya.ortanca / bosa.ortanca);
+  olcum_satiri("dolu_onbellege_yaz", doluya.ortanca, "ms", bosa.ortanca, "store into an empty cache");
+  olcum_satiri("sinirda_onbellege_yaz", sinira.ortanca, "ms", bosa.ortanca, "store into an empty cache");
   return 0;
 }

@@ -3,12 +3,18 @@
 // lives in memory; every start begins with the same fresh sample.
 //
 //   dokvara_demo_marina [--klasor DIR] [--port N] [--merkez-port N] [--istekleri-yaz]
+//                       [--buyuk [KAYIT]]
+//
+// --buyuk serves a large marina: the sample plus generated members with
+// their boats, dues and payments, about KAYIT records in all (100000 when
+// no number follows).
 //
 // It prints both addresses, the marina code and the login, and writes the
 // file DIR/ortam with the environment that points the program at it
 // (SSL_CERT_FILE for the demo's CA, DOKVARA_MERKEZ_ADRESI).
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -24,8 +30,11 @@
 
 namespace {
 
+constexpr int BUYUK_MARINA_KAYDI = 100000;
+
 void kullanim() {
-  std::cerr << "kullanım: dokvara_demo_marina [--klasor KLASÖR] [--port N] [--merkez-port N] [--istekleri-yaz]\n";
+  std::cerr << "kullanım: dokvara_demo_marina [--klasor KLASÖR] [--port N] [--merkez-port N] [--istekleri-yaz]"
+               " [--buyuk [KAYIT]]\n";
 }
 
 }  // namespace
@@ -37,6 +46,7 @@ int main(int argc, char** argv) {
   fs::path klasor = fs::temp_directory_path() / ("dokvara-demo-marina-" + std::to_string(::getuid()));
   int port = 0, merkez_port = 0;
   bool istekleri_yaz = false;
+  int buyuk = 0;  // records of the large marina; 0 for the small sample
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto deger = [&]() -> std::string {
@@ -50,6 +60,10 @@ int main(int argc, char** argv) {
     else if (a == "--port") port = std::atoi(deger().c_str());
     else if (a == "--merkez-port") merkez_port = std::atoi(deger().c_str());
     else if (a == "--istekleri-yaz") istekleri_yaz = true;
+    else if (a == "--buyuk") {
+      buyuk = BUYUK_MARINA_KAYDI;
+      if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9') buyuk = std::max(1, std::atoi(argv[++i]));
+    }
     else {
       kullanim();
       return 2;
@@ -67,7 +81,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<SahteMarina> marina;
   try {
     marina = SahteMarina::baslat(SunucuAyarlari::varsayilan(), klasor, port, merkez_port);
-    demo_marinasini_kur(*marina);
+    if (buyuk > 0)
+      buyuk_marinayi_kur(*marina, buyuk);
+    else
+      demo_marinasini_kur(*marina);
   } catch (const std::exception& e) {
     std::cerr << "Demo marina başlatılamadı: " << e.what() << "\n";
     return 1;
