@@ -25,7 +25,7 @@ constexpr std::string_view KAYIT_EKLE =
     "INSERT INTO kayit (tablo, uuid, sunucu_id, sunucu, veri, degisti) "
     "VALUES (?1, ?2, NULL, NULL, ?3, ?4)";
 constexpr std::string_view SUNUCU_OKU =
-    "SELECT sunucu, sunucu_id FROM kayit WHERE tablo = ?1 AND uuid = ?2";
+    "SELECT sunucu, sunucu_id, veri FROM kayit WHERE tablo = ?1 AND uuid = ?2";
 constexpr std::string_view BEKLEYEN_IDLER =
     "SELECT id, tur FROM giden WHERE tablo = ?1 AND uuid = ?2 AND durum = 'bekliyor'";
 constexpr std::string_view BEKLEYENLERI_SIL =
@@ -72,7 +72,7 @@ Isaretler& isaretler() {
 // ---- record save ------------------------------------------------------------
 
 struct SunucuSatiri {
-  std::optional<std::string> sunucu;
+  KayitSatiri satir;  // the server copy and the view, for the recompute
   bool sunucu_id_var = false;
 };
 
@@ -83,8 +83,10 @@ Sonuc<std::optional<SunucuSatiri>> sunucu_oku(vt::Baglanti& b, std::string_view 
   TRY(d.bagla(2, uuid));
   if (!TRY(d.adim())) return std::optional<SunucuSatiri>();
   SunucuSatiri satir;
-  satir.sunucu = TRY(d.metin(0));
+  satir.satir.sunucu = TRY(d.metin(0));
   satir.sunucu_id_var = TRY(d.sutun_turu(1)) != SQLITE_NULL;
+  // A damaged view only loses what the recompute would carry over from it.
+  if (TRY(d.sutun_turu(2)) == SQLITE_TEXT) satir.satir.veri = TRY(d.metin(2));
   return std::optional<SunucuSatiri>(std::move(satir));
 }
 
@@ -125,7 +127,8 @@ std::optional<std::string> onceki_degerler(const std::optional<std::string>& sun
 
 Sonuc<std::string> kayit_islemi_yaz(Uygulama& u, std::string_view tablo, std::string_view tur,
                                     const std::optional<std::string>& uuid,
-                                    const json& alanlar_girdisi, std::string_view ozet) {
+                                    const json& alanlar_girdisi, std::string_view ozet,
+                                    std::optional<int64_t>* bekleyen_sonra) {
   const bool ekle = tur == ISLEM_EKLE;
   const bool sil = tur == ISLEM_SIL;
   if (!ekle && !sil && tur != ISLEM_GUNCELLE) return hata("Geçersiz işlem.");
@@ -133,6 +136,12 @@ Sonuc<std::string> kayit_islemi_yaz(Uygulama& u, std::string_view tablo, std::st
   VtTutucu tutucu = TRY(vt_al(u));
   vt::Baglanti& b = **tutucu;
   vt::Islem islem = TRY(vt::Islem::baslat(b));
+  // A failing count only leaves the caller to read the status itself.
+  auto bekleyenleri_say = [&] {
+    if (!bekleyen_sonra) return;
+    auto n = bekleyen_sayisi(b);
+    *bekleyen_sonra = n ? std::optional<int64_t>(*n) : std::nullopt;
+  };
 
   const json alanlar = alanlar_girdisi.is_object() ? alanlar_girdisi : json::object();
   GidenIslem satir;
@@ -142,6 +151,7 @@ Sonuc<std::string> kayit_islemi_yaz(Uygulama& u, std::string_view tablo, std::st
   satir.zaman = utc_simdi();
   satir.ozet = std::string(ozet);
 
+  std::optional<KayitSatiri> okunan;  // the record's row, for guncelle and sil
   if (ekle) {
     satir.uuid = TRY(uuid_v4());
     json gorunum = json::object();
@@ -159,22 +169,26 @@ Sonuc<std::string> kayit_islemi_yaz(Uygulama& u, std::string_view tablo, std::st
     satir.uuid = *uuid;
     std::optional<SunucuSatiri> kayit = TRY(sunucu_oku(b, tablo, satir.uuid));
     if (!kayit) return hata(KAYIT_BULUNAMADI);
-    if (sil && !kayit->sunucu && !kayit->sunucu_id_var &&
+    if (sil && !kayit->satir.sunucu && !kayit->sunucu_id_var &&
         TRY(hic_gonderilmedi(b, tablo, satir.uuid))) {
       // The server never saw the record: forget it here, queue nothing.
       TRY(vt::yurut(b, BEKLEYENLERI_SIL, tablo, satir.uuid));
       TRY(vt::yurut(b, KAYIT_SIL, tablo, satir.uuid));
       akis_ekle(b, tablo, satir.uuid, ISLEM_SIL, KAYNAK_BU_CIHAZ, ozet);
+      bekleyenleri_say();
       TRY(islem.onayla());
       return satir.uuid;
     }
-    if (!sil) satir.onceki = onceki_degerler(kayit->sunucu, alanlar);
+    if (!sil) satir.onceki = onceki_degerler(kayit->satir.sunucu, alanlar);
+    okunan = std::move(kayit->satir);
   }
 
   satir.id = TRY(uuid_v4());
   TRY(giden_ekle(b, satir));
-  if (!ekle) TRY(kayit_yenile(b, tablo, satir.uuid));
+  // The row was read above in this transaction; the recompute starts from it.
+  if (!ekle) TRY(kayit_yenile(b, tablo, satir.uuid, *okunan));
   akis_ekle(b, tablo, satir.uuid, tur, KAYNAK_BU_CIHAZ, ozet);
+  bekleyenleri_say();
   TRY(islem.onayla());
   return satir.uuid;
 }

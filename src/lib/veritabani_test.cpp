@@ -169,7 +169,16 @@ TEST_F(VeritabaniTest, IlkAcilisAnahtarYazarVeTumSemayiKurar) {
                                        "kayit", "yukleme"));
   EXPECT_THAT(metinler(b, "SELECT name || ' ' || tbl_name FROM sqlite_master WHERE type = 'index' "
                           "AND name NOT LIKE 'sqlite_autoindex%' ORDER BY name"),
-              ElementsAre("dosya_zaman dosya", "giden_durum giden", "kayit_sid kayit"));
+              ElementsAre("dosya_zaman dosya", "giden_durum giden", "kayit_sid kayit", "kayit_yerel kayit"));
+  // The records that exist only here are found through their index, not by
+  // reading every record (a sync cycle looks for them under the lock).
+  {
+    auto plan = b.hazirla("EXPLAIN QUERY PLAN SELECT tablo, uuid, veri FROM kayit WHERE sunucu IS NULL");
+    ASSERT_TRUE(plan.has_value());
+    std::string ayrinti;
+    while (plan->adim().value_or(false)) ayrinti += plan->metin(3).value().value_or("") + ";";
+    EXPECT_THAT(ayrinti, testing::HasSubstr("kayit_yerel"));
+  }
 
   const std::vector<std::pair<std::string, std::vector<std::string>>> beklenen = {
       {"ayar", {"k", "v"}},

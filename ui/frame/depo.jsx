@@ -148,7 +148,8 @@ export function DurumSaglayici({ children }) {
   const acikti = useRef(false);
   const iptalNesli = useRef(0);
 
-  const tablolariYukle = useCallback(async (adlar) => {
+  // One load of `adlar`: the answer replaces those tables.
+  const birYukleme = useCallback(async (adlar) => {
     const nesil = iptalNesli.current;
     let cevap;
     try {
@@ -162,6 +163,40 @@ export function DurumSaglayici({ children }) {
     setVeri((eski) => ({ ...eski, ...yeni }));
     if (acikMi(durumRef.current)) setYuklendi(true);
   }, []);
+
+  // Loads run one at a time. Tables asked for while one runs wait together
+  // for the next, so that a burst of saves and events costs one load in
+  // flight and one waiting, whatever its length. Each request answers once
+  // a load that started after it has ended. `istekler` counts the requests
+  // per table and `sonIstek` keeps the latest one's promise, for `kaydet`.
+  const kuyruk = useRef({ suruyor: false, bekleyen: new Set(), cozler: [], istekler: {}, sonIstek: {} });
+  const tablolariYukle = useCallback(
+    (adlar) => {
+      const k = kuyruk.current;
+      const soz = new Promise((coz) => k.cozler.push(coz));
+      for (const ad of adlar) {
+        k.bekleyen.add(ad);
+        k.istekler[ad] = (k.istekler[ad] ?? 0) + 1;
+        k.sonIstek[ad] = soz;
+      }
+      if (!k.suruyor) {
+        k.suruyor = true;
+        (async () => {
+          while (k.bekleyen.size > 0) {
+            const sira = [...k.bekleyen];
+            const cozler = k.cozler;
+            k.bekleyen = new Set();
+            k.cozler = [];
+            await birYukleme(sira);
+            for (const coz of cozler) coz();
+          }
+          k.suruyor = false;
+        })();
+      }
+      return soz;
+    },
+    [birYukleme],
+  );
 
   const durumuKoy = useCallback(
     (yeni) => {
@@ -186,11 +221,17 @@ export function DurumSaglayici({ children }) {
     }
   }, [durumuKoy]);
 
+  // The backend sends `veri` for the saved table before it answers, and that
+  // event has already asked for the table's reload: the save waits for that
+  // load instead of asking for a second one (and asks itself only when no
+  // event came).
   const kaydet = useCallback(
     async (tablo, tur, uuid, alanlar, ozet) => {
+      const k = kuyruk.current;
+      const onceki = k.istekler[tablo] ?? 0;
       try {
         const cevap = await arkaUc.kaydet(tablo, tur, uuid, alanlar, ozet);
-        await tablolariYukle([tablo]);
+        await ((k.istekler[tablo] ?? 0) > onceki ? k.sonIstek[tablo] : tablolariYukle([tablo]));
         return cevap?.uuid ?? null;
       } catch (hata) {
         bildir(hataMetni(hata), "hata");

@@ -4,7 +4,7 @@
 // 60,000 dues, 30,000 collections and the rest spread over the other tables),
 // with 300 edits waiting in the outbox, as between two sync cycles.
 //
-//   tablolar_komutu       the command body and its JSON answer text
+//   tablolar_komutu       the command body writing its JSON answer text
 //   tablolar_ham_json     a plain SELECT of the same rows, each stored view
 //                         parsed and written back as one JSON answer
 //   tablolar_ham_metin    the floor: the stored texts copied into a JSON
@@ -193,9 +193,9 @@ void tablolar_komutu(benchmark::State& state) {
   KomutOrtami ortam{m.kabuk, m.u, okuyucu};
   std::size_t bayt = 0;
   for (auto _ : state) {
-    auto cevap = tablolar_govdesi(ortam);
+    auto cevap = tablolar_metni(ortam);
     if (!cevap) state.SkipWithError(cevap.error().c_str());
-    std::string metin = json_yaz(*cevap);
+    std::string metin = std::move(*cevap);
     bayt = metin.size();
     benchmark::DoNotOptimize(metin);
   }
