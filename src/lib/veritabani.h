@@ -88,6 +88,7 @@ CREATE TABLE IF NOT EXISTS giden (
   goruldu INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS giden_durum ON giden (durum);
+CREATE INDEX IF NOT EXISTS giden_kayit ON giden (tablo, uuid, durum);
 CREATE TABLE IF NOT EXISTS gunluk (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   zaman TEXT NOT NULL,

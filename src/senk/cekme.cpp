@@ -14,6 +14,7 @@
 #include "lib/kayit.h"
 #include "lib/olay.h"
 #include "lib/veritabani.h"
+#include "temel/bellek.h"
 
 namespace dokvara::senk {
 
@@ -299,7 +300,8 @@ class OnIstek {
 // into the database after each page: automatic checkpoints are held back
 // while the download runs, so a commit appends to the log without a sync,
 // and one checkpoint at the end copies everything and truncates the log to
-// nothing. The page cache is then sized for the grown database. A download
+// nothing. The page cache is then sized for the grown database and the
+// memory the replies took is handed back to the system. A download
 // that fails half-way ends the same way, keeping what it committed.
 class KontrolNoktasiErtelemesi {
  public:
@@ -307,6 +309,9 @@ class KontrolNoktasiErtelemesi {
   ~KontrolNoktasiErtelemesi() {
     ayarla("PRAGMA wal_autocheckpoint = " + std::to_string(OTOMATIK_KONTROL_NOKTASI) +
            "; PRAGMA wal_checkpoint(TRUNCATE);");
+    // The pages' replies were read on threads of their own; what they freed
+    // stays in those threads' arenas unless it is handed back.
+    bos_bellegi_geri_ver();
   }
   KontrolNoktasiErtelemesi(const KontrolNoktasiErtelemesi&) = delete;
   KontrolNoktasiErtelemesi& operator=(const KontrolNoktasiErtelemesi&) = delete;

@@ -57,6 +57,8 @@ export const simgeResmi = simgeResmiDosyasi;
 
 export const CIHAZ_IPTAL_METNI = "Bu bilgisayarın bağlantısı web panelinden kaldırıldı. Yerel veriler silindi.";
 const DURUM_ARALIGI_MS = 20_000;
+// The pause between a load and the next one that waited for it.
+export const ARDISIK_YUKLEME_ARALIGI_MS = 150;
 const BILDIRIM_SURESI_MS = { hata: 7_000, diger: 3_500 };
 const EN_COK_BILDIRIM = 4;
 const BILDIRIM_SIMGESI = { hata: "uyari", ok: "tik", bilgi: "bulut" };
@@ -165,9 +167,10 @@ export function DurumSaglayici({ children }) {
   }, []);
 
   // Loads run one at a time. Tables asked for while one runs wait together
-  // for the next, so that a burst of saves and events costs one load in
-  // flight and one waiting, whatever its length. Each request answers once
-  // a load that started after it has ended. `istekler` counts the requests
+  // for the next, which starts a moment after it ended, so that a burst of
+  // saves and events costs one load in flight and one waiting, whatever its
+  // length, and the window stays free between two loads of a large table.
+  // Each request answers once a load that started after it has ended. `istekler` counts the requests
   // per table and `sonIstek` keeps the latest one's promise, for `kaydet`.
   const kuyruk = useRef({ suruyor: false, bekleyen: new Set(), cozler: [], istekler: {}, sonIstek: {} });
   const tablolariYukle = useCallback(
@@ -182,7 +185,8 @@ export function DurumSaglayici({ children }) {
       if (!k.suruyor) {
         k.suruyor = true;
         (async () => {
-          while (k.bekleyen.size > 0) {
+          for (let ilk = true; k.bekleyen.size > 0; ilk = false) {
+            if (!ilk) await new Promise((coz) => setTimeout(coz, ARDISIK_YUKLEME_ARALIGI_MS));
             const sira = [...k.bekleyen];
             const cozler = k.cozler;
             k.bekleyen = new Set();

@@ -2,6 +2,7 @@ import { StrictMode } from "react";
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import {
+  ARDISIK_YUKLEME_ARALIGI_MS,
   ArayuzSaglayici,
   bosVeri,
   CIHAZ_IPTAL_METNI,
@@ -233,7 +234,10 @@ describe("kaydet", () => {
     expect(tabloCagrilari(kopru).slice(1)).toEqual([["members"]]);
     await act(async () => kopru.cevapla("tablolar", { members: [] }));
     await bekle();
-    // The one waiting load covers every save and the other table.
+    // The waiting load starts a moment later and covers every save and the
+    // other table.
+    expect(tabloCagrilari(kopru).slice(1)).toEqual([["members"]]);
+    await act(async () => new Promise((coz) => setTimeout(coz, ARDISIK_YUKLEME_ARALIGI_MS + 20)));
     expect(tabloCagrilari(kopru).slice(1)).toEqual([["members"], ["members", "boats"]]);
     await act(async () => kopru.cevapla("tablolar", { members: [uye("m1", 1, { phone: "3" })], boats: [] }));
     expect(await kayitlar).toEqual(["m1", "m1", "m1"]);
