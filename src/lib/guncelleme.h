@@ -66,10 +66,10 @@ inline constexpr const char* SURUYOR_METNI = "Güncelleme zaten indiriliyor.";
 inline constexpr const char* SURUM_BAGLI_DEGIL_METNI =
     "Güncellemenin imzası sunulan sürüm ve platform için verilmemiş.";
 inline constexpr const char* INDIRME_BASARISIZ_METNI =
-    "Güncelleme dosyası indirilemedi; internet bağlantısını denetleyip yeniden deneyin.";
+    "İnternet bağlantısı yok ya da güncelleme sunucusuna ulaşılamıyor.";
 inline constexpr const char* DOSYA_COK_BUYUK_METNI = "Güncelleme dosyası izin verilen boyutu aşıyor.";
 inline constexpr const char* BILDIRIM_ALINAMADI_METNI =
-    "Güncelleme bilgisi alınamadı; internet bağlantısını denetleyip yeniden deneyin.";
+    "Güncelleme bilgisi alınamadı: internet bağlantısı yok ya da güncelleme sunucusuna ulaşılamıyor.";
 // Before the cause of a failed check or download in the journal.
 inline constexpr const char* GUNCELLEME_NEDENI_ONEKI = "Güncelleme sunucusuna ulaşılamadı · ";
 // The largest installer a download accepts (the program is a few tens of MB).

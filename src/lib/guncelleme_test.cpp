@@ -481,10 +481,21 @@ TEST_F(GuncelleyiciTest, OversizedOrFailedDownloadsInstallNothing) {
   ASSERT_TRUE(g.denetle());
   EXPECT_EQ(hata_metni(g.indir_ve_kur("1.0.11", nullptr)), INDIRME_BASARISIZ_METNI);
   EXPECT_EQ(oku(program_), eski);
+
+  // A check that finds no server: the same, for the manifest.
+  GuncellemeAyari ayar = g.ayar();
+  ayar.bildirim_adresi = "https://127.0.0.1:1" + std::string(GUNCELLEME_YOLU);
+  Guncelleyici bulamayan(ayar, istemci_);
+  auto d = bulamayan.denetle();
+  ASSERT_FALSE(d);
+  EXPECT_EQ(d.error(), BILDIRIM_ALINAMADI_METNI);
+
   std::lock_guard k(kilit_);
-  ASSERT_EQ(nedenler_.size(), 1u);
-  EXPECT_TRUE(nedenler_[0].starts_with(GUNCELLEME_NEDENI_ONEKI)) << nedenler_[0];
-  EXPECT_GT(nedenler_[0].size(), std::string_view(GUNCELLEME_NEDENI_ONEKI).size());
+  ASSERT_EQ(nedenler_.size(), 2u);
+  for (const std::string& neden : nedenler_) {
+    EXPECT_TRUE(neden.starts_with(GUNCELLEME_NEDENI_ONEKI)) << neden;
+    EXPECT_GT(neden.size(), std::string_view(GUNCELLEME_NEDENI_ONEKI).size());
+  }
 }
 
 // --- the executable ------------------------------------------------------
