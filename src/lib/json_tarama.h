@@ -17,11 +17,13 @@
 #include <string_view>
 #include <vector>
 
+#include "temel/json_oku.h"
+
 namespace dokvara {
 
 // Nesting deeper than this is not checked here (the caller takes its slow
-// road, the parser).
-inline constexpr std::size_t JSON_TARAMA_DERINLIGI = 256;
+// road, the parser, which reads no deeper either).
+inline constexpr std::size_t JSON_TARAMA_DERINLIGI = JSON_EN_DERIN;
 
 struct NesneTaramasi {
   // The object has no member ("{}", blanks allowed).

@@ -159,9 +159,7 @@ SahteMarina::Cevap SahteMarina::marina_cevabi(const GelenIstek& g) {
   if (get && yol == "/api/sync/degisiklikler") {
     int64_t sonra = tam_sayi(json(g.sorgu_degeri("sonra"))).value_or(0);
     int64_t limit = tam_sayi(json(g.sorgu_degeri("limit"))).value_or(1000);
-    json sayfa = veri_.sayfa(sonra, limit);
-    sayfa["imlec_son"] = veri_.son_imlec();
-    return json_cevap(200, sayfa);
+    return Cevap{200, veri_.sayfa_metni(sonra, limit, veri_.son_imlec()), "application/json"};
   }
   if (get && yol == "/api/sync/ayarlar")
     return json_cevap(200, json({{"marina", ayar_.marina},
