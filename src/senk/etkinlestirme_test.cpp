@@ -434,7 +434,11 @@ TEST_F(Etkinlestirme, RetTablosuHicbirSeyiDegistirmez) {
       {"429", SahteYanit::json_ile(429, {{"hata", "yavaş"}}), ETKINLESTIRME_COK_DENEME},
       {"422 message", SahteYanit::json_ile(422, {{"message", "The given data was invalid."}}),
        "Girilen bilgiler eksik ya da hatalı."},
-      {"403 message", SahteYanit::json_ile(403, {{"message", "Bu marina masaüstü kullanmıyor."}}),
+      // The framework's `message` is never the user's text; the server's
+      // own words come in `hata`.
+      {"403 message", SahteYanit::json_ile(403, {{"message", "This action is unauthorized."}}),
+       "Sunucu hatası (403)."},
+      {"403 hata", SahteYanit::json_ile(403, {{"hata", "Bu marina masaüstü kullanmıyor."}}),
        "Bu marina masaüstü kullanmıyor."},
       {"200 with a numeric token", SahteYanit::json_ile(200, {{"anahtar", 5}}), "Sunucu hatası (200)."},
       {"200 without a token", SahteYanit::json_ile(200, {{"kullanici", {{"ad", "x"}}}}), "Sunucu hatası (200)."},

@@ -45,6 +45,10 @@ export function EtkinlestirmeEkrani() {
     };
   }, []);
 
+  // Why this computer is here (its data was wiped on the server's word, or
+  // the data folder cannot be written): the backend's own text, as it is.
+  const sonHata = typeof durum?.son_hata === "string" && durum.son_hata !== "" ? durum.son_hata : null;
+
   // The computer's own name, once, while the field is still empty.
   const bilgisayar = typeof durum?.bilgisayar === "string" ? durum.bilgisayar : "";
   useEffect(() => {
@@ -105,6 +109,11 @@ export function EtkinlestirmeEkrani() {
           <p className="kurulum-aciklama">
             Kurulum e-postanızdaki bilgilerle bir kez giriş yapın. Sonraki girişlerde internet gerekmez.
           </p>
+          {sonHata && (
+            <div className="hata-kutu durum-notu" role="status">
+              {sonHata}
+            </div>
+          )}
 
           <div className="fg">
             <label htmlFor="etk-kod">Marina kodu</label>

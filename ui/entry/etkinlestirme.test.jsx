@@ -163,3 +163,22 @@ describe("sending the form", () => {
     expect(e.alan("Şifre").type).toBe("password");
   });
 });
+
+describe("why this computer is back here", () => {
+  const IPTAL = "Bu bilgisayarın bağlantısı web panelinden kaldırılmış. 4 değişiklik gönderilemeden silindi.";
+
+  it("shows the backend's reason, and nothing when there is none", async () => {
+    await ekran({ durum: durumOlustur({ ...ETKIN_DEGIL, son_hata: IPTAL }) });
+    expect(screen.getByRole("status").textContent).toBe(IPTAL);
+    cleanup();
+    await ekran();
+    expect(document.querySelector(".durum-notu")).toBeNull();
+  });
+
+  it("follows the status, so an old text does not stay", async () => {
+    const e = await ekran({ durum: durumOlustur({ ...ETKIN_DEGIL, son_hata: IPTAL }) });
+    e.kopru.yayinla("durum", durumOlustur({ ...ETKIN_DEGIL, son_hata: null }));
+    await bekle();
+    expect(document.querySelector(".durum-notu")).toBeNull();
+  });
+});
