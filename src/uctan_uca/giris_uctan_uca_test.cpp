@@ -307,9 +307,28 @@ TEST_F(GirisUctanUca, ACommandWhoseReplyIsHeldThirtySecondsLeavesTheWindowAlive)
   }
   const json tutulan = s().bekle("return window.tutulan;", std::chrono::seconds(40));
   EXPECT_TRUE(tutulan.is_object()) << tutulan.dump();
-  EXPECT_EQ(marina_->istekler("/api/sync/komut").size(), 1u);
+  // Sent again after the time-out, always as the same operation.
+  const auto komutlar = marina_->istekler("/api/sync/komut");
+  ASSERT_FALSE(komutlar.empty());
+  for (const auto& k : komutlar)
+    EXPECT_EQ(k.json_govde()["komutlar"][0]["id"], komutlar[0].json_govde()["komutlar"][0]["id"]);
   // Alive after the held answer arrived at the server's end too.
   ::usleep(6'000'000);
+  EXPECT_EQ(durum()["etkin"], true);
+  EXPECT_EQ(uye_rozeti(), sayi_metni(aktif_uye_sayisi()));
+
+  // A call the driver itself awaits, answered only after 40 seconds (the
+  // heartbeat and the pull each held 20): the driver gives up on the script
+  // first, the answer reaches the page later, and everything lives on.
+  marina_->yanit_sirala("/api/sync/nabiz", test::SahteYanit::yavas(std::chrono::seconds(20)));
+  marina_->yanit_sirala("/api/sync/degisiklikler", test::SahteYanit::yavas(std::chrono::seconds(20)));
+  try {
+    (void)s().cagir("esitle");
+  } catch (const std::runtime_error&) {
+    // the driver's own time-out for a script
+  }
+  s().bekle("return window.dokvara !== undefined;", std::chrono::seconds(30));
+  ::usleep(15'000'000);
   EXPECT_EQ(durum()["etkin"], true);
   EXPECT_EQ(uye_rozeti(), sayi_metni(aktif_uye_sayisi()));
 }
