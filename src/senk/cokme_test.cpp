@@ -42,6 +42,7 @@ enum class Nokta {
   hic,               // nowhere: the push goes through
   islemeden,         // the request arrived; nothing applied
   uyguladiktan_sonra,  // applied and stored, the answer never sent
+  sayfalar_arasi,      // the pull asks for its second page
 };
 
 class CokmeTest : public ::testing::Test {
@@ -78,15 +79,19 @@ class CokmeTest : public ::testing::Test {
     });
 
     marina_->yanit_kurali_koy([this](const test::GelenIstek& g) -> std::optional<SahteYanit> {
-      if (g.yol != "/api/sync/gonder" || nokta_.load() != Nokta::islemeden) return std::nullopt;
-      oldur();
-      return SahteYanit::kopar();
+      const bool itme = g.yol == "/api/sync/gonder" || g.yol == "/api/sync/komut";
+      const bool ikinci_sayfa = g.yol == "/api/sync/degisiklikler" && g.sorgu_degeri("sonra") != "0";
+      if ((itme && nokta_.load() == Nokta::islemeden) || (ikinci_sayfa && nokta_.load() == Nokta::sayfalar_arasi)) {
+        oldur();
+        return SahteYanit::kopar();
+      }
+      return std::nullopt;
     });
     marina_->islem_karari_koy([this](std::string_view, const json& islem) -> std::optional<json> {
       if (karar_) return karar_(islem);
       // The model applies and stores the result after this: the child is
       // dead before its answer leaves.
-      if (nokta_.load() == Nokta::uyguladiktan_sonra && islem.value("tur", "") == "ekle") oldur();
+      if (nokta_.load() == Nokta::uyguladiktan_sonra) oldur();
       return std::nullopt;
     });
   }
@@ -225,6 +230,50 @@ TEST_F(CokmeTest, ADeletionOfARecordTheServerNeverHadIsSettledAsDone) {
             "ekle:reddedildi,sil:gonderildi");
   EXPECT_EQ(metin("SELECT count(*) FROM kayit WHERE uuid = '" + uuid + "'"), "0");
   EXPECT_EQ(sunucu_gunlugu(uuid), "");
+  butunluk_denetle();
+}
+
+// A collection (money) whose command the server applied before the kill:
+// the next run sends the same operation id and the server answers with the
+// stored result, so the payment exists once, and the receipt number reaches
+// this computer.
+TEST_F(CokmeTest, ACommandAppliedBeforeAKillIsAppliedOnce) {
+  const std::string uye = marina_->kayit_ekle("members", {{"first_name", "Ayşe"}})["uuid"];
+  ASSERT_EQ(cocuk({"tur"}).durum, 0);
+  const Cikis komut = cocuk({"komut", "tahsilat", json({{"uye", uye}, {"tutar", 250}, {"odeme_sekli", "nakit"}}).dump()});
+  ASSERT_EQ(komut.durum, 0);
+
+  nokta_.store(Nokta::uyguladiktan_sonra);
+  ASSERT_TRUE(cocuk({"tur"}).olduruldu);
+  EXPECT_EQ(metin("SELECT durum || ':' || denendi FROM giden WHERE id = '" + komut.cikti + "'"), "bekliyor:1");
+  ASSERT_EQ(cocuk({"tur"}).durum, 0);
+
+  EXPECT_EQ(marina_->veri([](test::MarinaVerisi& v) { return v.kayitlar("member_collections").size(); }), 1u);
+  EXPECT_EQ(metin("SELECT durum FROM giden WHERE id = '" + komut.cikti + "'"), "gonderildi");
+  EXPECT_EQ(metin("SELECT count(*) FROM kayit WHERE tablo = 'member_collections'"), "1");
+  EXPECT_EQ(metin("SELECT count(*) FROM gunluk WHERE metin LIKE '% · makbuz %'"), "1");
+  butunluk_denetle();
+}
+
+// Killed as the pull asks for its second page (which it does while the
+// first is still being written): the store and the cursor agree, page by
+// page, whatever the moment; the next run goes on from the cursor and the
+// store ends as the server is.
+TEST_F(CokmeTest, APullKilledBetweenPagesGoesOnFromItsCursor) {
+  marina_->veri([](test::MarinaVerisi& v) {
+    for (int i = 0; i < 1500; ++i) v.ekle("members", {{"first_name", "Üye " + std::to_string(i)}}, {"web", {}});
+    return 0;
+  });
+  nokta_.store(Nokta::sayfalar_arasi);
+  ASSERT_TRUE(cocuk({"tur"}).olduruldu);
+  const std::string imlec = metin("SELECT v FROM ayar WHERE k = 'imlec'");
+  EXPECT_TRUE(imlec == "0" || imlec == "1000") << imlec;
+  EXPECT_EQ(metin("SELECT count(*) FROM kayit"), imlec);
+  EXPECT_EQ(metin("SELECT count(*) FROM ayar WHERE k = 'son_eslesme'"), "0");
+
+  ASSERT_EQ(cocuk({"tur"}).durum, 0);
+  EXPECT_EQ(metin("SELECT count(*) FROM kayit"), "1500");
+  EXPECT_EQ(metin("SELECT v FROM ayar WHERE k = 'imlec'"), "1500");
   butunluk_denetle();
 }
 

@@ -194,6 +194,9 @@ Sonuc<json> etkinlestir(platform::Kabuk& kabuk, Uygulama& u, std::string_view me
 
   u.acik.store(true);
   u.cevrimici.store(true);
+  // A new enrolment starts afresh: why the last one ended (a withdrawal, a
+  // data folder that could not be written) is no longer the state.
+  son_hata_yaz(u, std::nullopt);
   durum_yayinla(kabuk, u);
   return json{{"ad", alan_ya_da_null(kullanici_yaniti, "ad")}, {"hedef", imlec_son}};
 }

@@ -302,6 +302,7 @@ TEST_F(Etkinlestirme, BasariliEtkinlestirmeninSonDurumu) {
   eski_veri();
   marina_->kayit_ekle("members", {{"first_name", "Deniz"}});
   marina_->kayit_ekle("members", {{"first_name", "Eda"}});
+  son_hata_yaz(o_.u, "Bu bilgisayarın bağlantısı web panelinden kaldırılmış.");
 
   auto r = etkinlestir_(dogru());
   ASSERT_TRUE(r.has_value()) << r.error();
@@ -347,6 +348,8 @@ TEST_F(Etkinlestirme, BasariliEtkinlestirmeninSonDurumu) {
 
   EXPECT_TRUE(o_.u.acik.load());
   EXPECT_TRUE(o_.u.cevrimici.load());
+  // The reason the earlier enrolment ended does not follow the new one.
+  EXPECT_EQ(son_hata_oku(o_.u), std::nullopt);
   auto olaylar = kabuk_.olaylar();
   ASSERT_EQ(olaylar.size(), 1u);
   EXPECT_EQ(olaylar[0].ad, "durum");

@@ -3,6 +3,7 @@
 //
 //   senk_cocuk KLASOR SIR CA ekle TABLO ALANLAR   prints the new record's uuid
 //   senk_cocuk KLASOR SIR CA sil TABLO UUID
+//   senk_cocuk KLASOR SIR CA komut AD VERI        queues a server command
 //   senk_cocuk KLASOR SIR CA tur                  one sync cycle
 //
 // Exit status 0 on success; 1 with the reason on stderr.
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "lib/giden.h"
+#include "lib/komut.h"
 #include "platform/sahte/sahte_kabuk.h"
 #include "senk/cokme_ortak.h"
 #include "senk/esitleme.h"
@@ -29,6 +31,11 @@ int main(int argc, char** argv) {
                                 ekle ? nlohmann::json::parse(argv[6]) : nlohmann::json::object(), islem);
       if (!r) throw std::runtime_error(r.error());
       std::printf("%s\n", r->c_str());
+    } else if (islem == "komut" && argc == 7) {
+      platform::SahteKabuk kabuk;
+      auto r = komut_gonder(kabuk, *u, argv[5], nlohmann::json::parse(argv[6]), islem, false);
+      if (!r) throw std::runtime_error(r.error());
+      std::printf("%s\n", r->id.c_str());
     } else if (islem == "tur") {
       platform::SahteKabuk kabuk;
       senk::esitleme_turu(kabuk, *u, false);
