@@ -54,6 +54,11 @@ inline constexpr const char* IPTAL_TEYIT_EDILMEDI =
     "Sunucu bu bilgisayarı bir kez tanımadı; veriler silinmedi, eşitleme yeniden denenecek.";
 // The pause before the heartbeat that confirms a withdrawal.
 inline constexpr std::chrono::milliseconds IPTAL_TEYIT_BEKLEMESI{2000};
+// Before the cause of a cycle that found no connection (a certificate the
+// system does not trust, a reply too large, a refused connection), journaled
+// when the connection is lost and at the first failed cycle of a run; the
+// user's text stays BAGLANTI_YOK_METNI.
+inline constexpr const char* BAGLANTI_NEDENI_ONEKI = "Sunucuya ulaşılamadı · ";
 // Seconds after which a cycle refreshes the server settings by itself.
 inline constexpr int64_t AYAR_YENILEME_SANIYESI = 601;
 

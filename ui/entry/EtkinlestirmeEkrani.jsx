@@ -12,6 +12,11 @@ export const VARSAYILAN_CIHAZ = "Ofis-PC1";
 export const KOD_BULUNAMADI = "Bu kodla bir marina bulunamadı";
 export const KOD_HATALI = "Marina kodu 4 haneli olmalı.";
 export const GIRIS_EKSIK = "Kullanıcı adı ve şifre gerekli.";
+export const ESKI_VERI_NOTU =
+  "Bu bilgisayardaki eski veriler açılamadı. Yeni etkinleştirme onları silmez: tarihli bir adla yana ayırır.";
+// The starts of the backend's texts that need no note: the wipe after a
+// withdrawal and a data folder that cannot be written.
+const KENDINI_ANLATAN = ["Bu bilgisayarın bağlantısı web panelinden kaldırılmış", "Veri klasörüne yazılamıyor"];
 const CIHAZ_ADI_EN_COK = 40;
 
 // What the code field keeps of a typed value: its ASCII digits, at most four.
@@ -45,9 +50,13 @@ export function EtkinlestirmeEkrani() {
     };
   }, []);
 
-  // Why this computer is here (its data was wiped on the server's word, or
-  // the data folder cannot be written): the backend's own text, as it is.
-  const sonHata = typeof durum?.son_hata === "string" && durum.son_hata !== "" ? durum.son_hata : null;
+  // Why this computer is here, as the status says it: the failed open of
+  // the local database (a key the keyring no longer unseals, say), with the
+  // note that a new enrolment sets the old data aside; or a text that tells
+  // the whole story itself (the data wiped on the server's word, a data
+  // folder that cannot be written). Never a text the status no longer has.
+  const acilisHatasi = typeof durum?.son_hata === "string" && durum.son_hata ? durum.son_hata : "";
+  const kendiniAnlatir = KENDINI_ANLATAN.some((bas) => acilisHatasi.startsWith(bas));
 
   // The computer's own name, once, while the field is still empty.
   const bilgisayar = typeof durum?.bilgisayar === "string" ? durum.bilgisayar : "";
@@ -109,9 +118,10 @@ export function EtkinlestirmeEkrani() {
           <p className="kurulum-aciklama">
             Kurulum e-postanızdaki bilgilerle bir kez giriş yapın. Sonraki girişlerde internet gerekmez.
           </p>
-          {sonHata && (
-            <div className="hata-kutu durum-notu" role="status">
-              {sonHata}
+          {acilisHatasi && (
+            <div className="oturum-uyari" role="status">
+              <b>{acilisHatasi}</b>
+              {kendiniAnlatir ? null : " " + ESKI_VERI_NOTU}
             </div>
           )}
 
