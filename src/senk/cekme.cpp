@@ -259,7 +259,13 @@ struct IstekAnahtari {
 // The page of one request, its records read.
 SenkSonuc<Sayfa> sayfa_iste(const HttpIstemci& istemci, const IstekAnahtari& a) {
   const MetinliYanit yanit = SENK_TRY(senk_istek_metinli(istemci, a.base, a.anahtar, "GET", sayfa_yolu(a.imlec)));
-  return sayfa_oku(yanit.deger, yanit.metin, a.imlec);
+  // A reply without its list of changes (cut, not JSON, empty, `{}`) is no
+  // page at all: taken for "no changes" it would end the pull as complete.
+  const json& deger = yanit.deger;
+  auto liste = deger.is_object() ? deger.find("degisiklikler") : deger.end();
+  if (!deger.is_object() || liste == deger.end() || !liste->is_array())
+    return senk_hatasi(SenkHatasi::red(DEGISIKLIK_YANITI_YOK));
+  return sayfa_oku(deger, yanit.metin, a.imlec);
 }
 
 // The next page, asked for and read on a thread of its own while the current
