@@ -156,6 +156,9 @@ class Marina {
     (void)ayar_yaz(b, "son_eslesme", yerel_simdi());
     (void)ayar_yaz(b, "sinir_saat", "24");
     (void)ayar_yaz(b, "yazilir", R"({"members":["phone","name"],"boats":["name"]})");
+    // As the program sizes its page cache after the first download (and at
+    // every open) for the database it now has.
+    (void)onbellegi_boyutla(b);
   }
   // What a sync cycle does to the edits of this run: sent, then trimmed.
   void gonderildi_say() {
