@@ -44,6 +44,7 @@ import { SozlesmelerSayfasi } from "../operations/SozlesmelerSayfasi.jsx";
 import { DuyuruSmsSayfasi } from "../operations/DuyuruSmsSayfasi.jsx";
 import { YedieminRaporSayfasi, YedieminSayfasi } from "../depot/index.js";
 import { PanelAyarlariSayfasi } from "../settings/index.js";
+import { CanliKameraSayfasi } from "../camera/index.js";
 import logoBandi from "../assets/logo-banner-acik.png";
 
 // The pages by id, each given {aramaBaslangic} (the quick search) and the
@@ -51,6 +52,7 @@ import logoBandi from "../assets/logo-banner-acik.png";
 // `YakindaSayfasi` for its menu entry.
 const sayfalar = {
   pano: KontrolPaneli,
+  canli: CanliKameraSayfasi,
   peron: PeronDurumuSayfasi,
   rez: RezervasyonlarSayfasi,
   misafir: RezervasyonlarSayfasi,

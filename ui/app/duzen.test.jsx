@@ -169,10 +169,10 @@ describe("the main layout", () => {
     expect(screen.getByText("Veriler açılıyor…")).toBeTruthy();
     cleanup();
     await anaDuzen();
-    menuden("Canlı Kamera");
-    expect(screen.getByRole("heading", { name: "Canlı Kamera" })).toBeTruthy();
+    act(() => depoYoklayici.deger.git("bilinmeyen"));
+    expect(screen.getByRole("heading", { name: "Kontrol Paneli" })).toBeTruthy();
     expect(screen.getByText("Masaüstü programın bir sonraki sürümünde")).toBeTruthy();
-    expect(screen.getByText("Canlı Kamera yakında masaüstünde")).toBeTruthy();
+    expect(screen.getByText("Kontrol Paneli yakında masaüstünde")).toBeTruthy();
   });
 
   it("quick search: typing on the dashboard opens members, tekne empties it, uyeler keeps it, Escape clears it", async () => {
