@@ -308,6 +308,7 @@ export function CanliKameraSayfasi() {
         <KayitIzleme
           kanallar={aktif}
           kayitGun={Number.isFinite(kanalCevabi?.kayit_gun) ? kanalCevabi.kayit_gun : VARSAYILAN_KAYIT_GUN}
+          bagli={bagli}
           kapat={() => setKayitAcik(false)}
         />
       ) : (

@@ -4,7 +4,9 @@
 // the ranges the recorder holds. The playback position is read every 700 ms.
 //
 // A new start, day or channel starts the streams anew, so speed, direction
-// and pause return to normal play then.
+// and pause return to normal play then. Like the live cells, the playback
+// cells follow the recorder connection (`bagli`): a lost connection closes
+// them and a new one starts them again.
 import { useEffect, useRef, useState } from "react";
 import { cagir, hataMetni, olayDinle, SecimDugmeleri, Simge } from "../frame/index.js";
 import {
@@ -39,7 +41,7 @@ const HUCRE_SECENEKLERI = [
 ];
 const OYNATMA_BASI = { hiz: 0, geri: false, oynuyor: true };
 
-export function KayitIzleme({ kanallar, kayitGun, kapat }) {
+export function KayitIzleme({ kanallar, kayitGun, bagli, kapat }) {
   const [simdi] = useState(() => new Date());
   const bugun = gunMetni(simdi);
   const [hucreSayisi, setHucreSayisi] = useState(() => kameraDepoOku("kayit-duzen", 4, (d) => d === 1 || d === 4));
@@ -81,7 +83,7 @@ export function KayitIzleme({ kanallar, kayitGun, kapat }) {
   if (oynatma.anahtar !== oynatmaAnahtari) setOynatma({ anahtar: oynatmaAnahtari, ...OYNATMA_BASI });
 
   const listeYap = () => {
-    if (!izgara.current) return [];
+    if (!bagli || !izgara.current) return [];
     const oran = window.devicePixelRatio;
     const liste = [];
     for (const h of hucreler) {
@@ -110,7 +112,7 @@ export function KayitIzleme({ kanallar, kayitGun, kapat }) {
       if (yeni.length > 0) setHucreHatalari((o) => ({ ...o, ...Object.fromEntries(yeni.map(([i, m]) => [i, String(m)])) }));
     },
     hata: setBilgi,
-    anahtar: JSON.stringify([hucreSayisi, kanalAnahtari, gun, baslangic, Object.keys(hucreHatalari)]),
+    anahtar: JSON.stringify([bagli, hucreSayisi, kanalAnahtari, gun, baslangic, Object.keys(hucreHatalari)]),
     izgara,
   });
 

@@ -227,6 +227,16 @@ describe("the playback view", () => {
     expect(sonListe().map((h) => h.mod)).toEqual(["canli", "canli", "canli", "canli"]);
   });
 
+  it("a lost connection closes the playback cells and a new one starts them again", async () => {
+    const { kopru, sonListe } = await kayitAc();
+    act(() => kopru.yayinla("kamera-durum", { bagli: false, hata: "Kayıt cihazıyla bağlantı koptu." }));
+    await bir(60);
+    expect(sonListe()).toEqual([]);
+    act(() => kopru.yayinla("kamera-durum", { bagli: true }));
+    await bir(60);
+    expect(sonListe().map((h) => h.id)).toEqual([100, 101, 102, 103]);
+  });
+
   it("the start time field restarts there; a value without hours is ignored", async () => {
     const { sonListe } = await kayitAc();
     fireEvent.change(screen.getByLabelText("Başlangıç saati"), { target: { value: "07:30:15" } });
