@@ -40,6 +40,16 @@ async function kur({ bagli = true, kanallar = KANALLAR, isleyiciler = {} } = {})
 
 const idler = (liste) => liste.map((h) => h.id);
 
+// A kamera_hucreler that refuses cell `id` in its first answer only.
+function ilkListedeReddet(id, hata) {
+  let ilk = true;
+  return () => {
+    const y = ilk ? { hatalar: [{ id, hata }] } : { hatalar: [] };
+    ilk = false;
+    return y;
+  };
+}
+
 beforeEach(() => {
   alanlariKur();
   window.devicePixelRatio = 1;
@@ -75,16 +85,7 @@ describe("the live page", () => {
   });
 
   it("a refused stream shows in its cell and keeps it out of the lists until Tekrar", async () => {
-    let ilk = true;
-    const { sonListe } = await kur({
-      isleyiciler: {
-        kamera_hucreler: () => {
-          const y = ilk ? { hatalar: [{ id: 2, hata: "Kanal 3 açılamadı (kod 0x17)." }] } : { hatalar: [] };
-          ilk = false;
-          return y;
-        },
-      },
-    });
+    const { sonListe } = await kur({ isleyiciler: { kamera_hucreler: ilkListedeReddet(2, "Kanal 3 açılamadı (kod 0x17).") } });
     await bir(60);
     const hucre = document.querySelector('[data-hucre="2"]');
     expect(within(hucre).getAllByText("Kanal 3 açılamadı (kod 0x17).").length).toBe(2);
@@ -92,6 +93,17 @@ describe("the live page", () => {
     fireEvent.click(within(hucre).getByText("Tekrar"));
     await bir(60);
     expect(idler(sonListe())).toEqual([0, 1, 2, 3]);
+  });
+
+  it("another channel for a refused cell is tried at once: the refusal was for the old one", async () => {
+    const { sonListe } = await kur({ isleyiciler: { kamera_hucreler: ilkListedeReddet(2, "Kanal 3 açılamadı (kod 0x17).") } });
+    await bir(60);
+    expect(idler(sonListe())).toEqual([0, 1, 3]);
+    fireEvent.click(document.querySelector('[data-hucre="2"]'));
+    fireEvent.click(screen.getByRole("button", { name: /05\s*Yakıt iskelesi/ }));
+    await bir(60);
+    expect(sonListe().find((h) => h.id === 2)).toMatchObject({ kanal: 5 });
+    expect(screen.queryByText("Kanal 3 açılamadı (kod 0x17).")).toBe(null);
   });
 
   it("a click in a native cell selects it; a double click enlarges it and a second returns to the layout", async () => {
