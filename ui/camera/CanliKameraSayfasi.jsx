@@ -59,7 +59,6 @@ export function CanliKameraSayfasi() {
   const [sayfa, setSayfa] = useState(0);
   const [hucreHatalari, setHucreHatalari] = useState({});
   const [kayitAcik, setKayitAcik] = useState(false);
-  const izgara = useRef(null);
   const acik = useRef(true);
 
   const tamEkranRef = useRef(false);
@@ -136,20 +135,20 @@ export function CanliKameraSayfasi() {
   const gorunur = gorunurHucreler(duzen, sayfaNo, buyuk);
   const izgaraBilgisi = duzenIzgarasi(buyuk != null ? "1" : duzen);
 
-  const listeYap = () => {
-    if (!bagli || !izgara.current) return [];
+  const listeYap = (kap) => {
+    if (!bagli) return [];
     const oran = window.devicePixelRatio;
     const liste = [];
     for (const i of gorunur) {
       const kanal = hucreKanali(hucreler, i);
       if (kanal <= 0 || hucreHatalari[i] != null) continue;
-      const video = izgara.current.querySelector(`[data-hucre="${i}"] .kamera-video`);
+      const video = kap.querySelector(`[data-hucre="${i}"] .kamera-video`);
       if (!video) continue;
       liste.push({ id: i, ...fizikselAlan(video.getBoundingClientRect(), oran), kanal, alt, mod: "canli" });
     }
     return liste;
   };
-  useHucreGonderimi({
+  const izgara = useHucreGonderimi({
     etkin: !kayitAcik,
     listeYap,
     cevap: (yanit) => {
@@ -167,7 +166,6 @@ export function CanliKameraSayfasi() {
       tamEkran,
       kayitAcik,
     ]),
-    izgara,
   });
 
   if (kanalCevabi && kanalCevabi.tanimli !== true) {

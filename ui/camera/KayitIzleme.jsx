@@ -61,7 +61,6 @@ export function KayitIzleme({ kanallar, kayitGun, bagli, kapat }) {
   const [hucreHatalari, setHucreHatalari] = useState({});
   const [araliklar, setAraliklar] = useState({});
   const [bilgi, setBilgi] = useState(null);
-  const izgara = useRef(null);
   const acik = useRef(true);
   useEffect(() => {
     acik.current = true;
@@ -82,13 +81,13 @@ export function KayitIzleme({ kanallar, kayitGun, bagli, kapat }) {
   const [oynatma, setOynatma] = useState({ anahtar: oynatmaAnahtari, ...OYNATMA_BASI });
   if (oynatma.anahtar !== oynatmaAnahtari) setOynatma({ anahtar: oynatmaAnahtari, ...OYNATMA_BASI });
 
-  const listeYap = () => {
-    if (!bagli || !izgara.current) return [];
+  const listeYap = (kap) => {
+    if (!bagli) return [];
     const oran = window.devicePixelRatio;
     const liste = [];
     for (const h of hucreler) {
       if (h.kanal <= 0 || hucreHatalari[h.i] != null) continue;
-      const video = izgara.current.querySelector(`[data-hucre="${h.id}"] .kamera-video`);
+      const video = kap.querySelector(`[data-hucre="${h.id}"] .kamera-video`);
       if (!video) continue;
       liste.push({
         id: h.id,
@@ -102,7 +101,7 @@ export function KayitIzleme({ kanallar, kayitGun, bagli, kapat }) {
     }
     return liste;
   };
-  useHucreGonderimi({
+  const izgara = useHucreGonderimi({
     etkin: true,
     listeYap,
     cevap: (yanit) => {
@@ -113,7 +112,6 @@ export function KayitIzleme({ kanallar, kayitGun, bagli, kapat }) {
     },
     hata: setBilgi,
     anahtar: JSON.stringify([bagli, hucreSayisi, kanalAnahtari, gun, baslangic, Object.keys(hucreHatalari)]),
-    izgara,
   });
 
   // The recorded ranges of the day, per cell; a superseded answer is dropped.

@@ -291,6 +291,44 @@ describe("the live page", () => {
     expect(cagrilari("kamera_hucreler").length).toBe(once + 2);
   });
 
+  it("a size change of the grid sends at once, also of the grid that comes back after the playback view", async () => {
+    // Each observer keeps its own elements; the page's are their union.
+    const gozcular = [];
+    vi.stubGlobal(
+      "ResizeObserver",
+      class {
+        constructor(f) {
+          this.f = f;
+          this.ogeler = new Set();
+          gozcular.push(this);
+        }
+        observe(el) {
+          this.ogeler.add(el);
+        }
+        unobserve(el) {
+          this.ogeler.delete(el);
+        }
+        disconnect() {
+          this.ogeler.clear();
+        }
+      },
+    );
+    const gozlenen = () => gozcular.flatMap((g) => [...g.ogeler]);
+    const bildir = () => gozcular.filter((g) => g.ogeler.size > 0).forEach((g) => g.f());
+    const { cagrilari } = await kur();
+    expect(gozlenen()).toEqual([document.querySelector(".kamera-izgara")]);
+    fireEvent.click(screen.getByRole("button", { name: "Kayıt İzle" }));
+    await bir(60);
+    fireEvent.click(screen.getByRole("button", { name: "Canlıya dön" }));
+    await bir(60);
+    expect(gozlenen()).toEqual([document.querySelector(".kamera-izgara")]);
+    const once = cagrilari("kamera_hucreler").length;
+    act(() => bildir());
+    await bir(20);
+    expect(cagrilari("kamera_hucreler").length).toBe(once + 1);
+    vi.unstubAllGlobals();
+  });
+
   it("a recorder not entered on the web panel shows only the notice", async () => {
     const { kopru } = await kur({ kanallar: { tanimli: false, ayar_adresi: "https://panel.example/kameralar" } });
     expect(screen.getByText("Kayıt cihazı bilgileri girilmemiş")).toBeTruthy();

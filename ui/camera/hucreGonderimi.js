@@ -10,7 +10,7 @@
 //
 // The native windows lie above everything the page draws, so while a dialog
 // of the page is open they are hidden and come back when it closes.
-import { useEffect, useRef } from "react";
+import { useCallback, useEffect, useRef } from "react";
 import { cagir, hataMetni } from "../frame/index.js";
 
 // Asks every sender on the page to send its cells again.
@@ -18,21 +18,24 @@ const YENIDEN_YERLESTIR = "kamera-yerlestir";
 const yenidenYerlestir = () => window.dispatchEvent(new Event(YENIDEN_YERLESTIR));
 
 // `etkin`: whether this sender's cells are the page's (false: it sends
-// nothing). `listeYap()` measures and answers the list; `cevap(yanit)` and
-// `hata(metin)` take the command's outcome. `anahtar` is a text that changes
-// whenever what the cells show changes. `izgara` is a ref to the element
-// holding the cells. Answers the send function.
-export function useHucreGonderimi({ etkin, listeYap, cevap, hata, anahtar, izgara }) {
+// nothing). `listeYap(izgara)` measures the cells inside the grid element
+// and answers the list; `cevap(yanit)` and `hata(metin)` take the command's
+// outcome. `anahtar` is a text that changes whenever what the cells show
+// changes. Answers the ref to put on the element that holds the cells (it
+// may come and go, as when the playback view takes the live grid's place).
+export function useHucreGonderimi({ etkin, listeYap, cevap, hata, anahtar }) {
   const son = useRef({});
   son.current = { etkin, listeYap, cevap, hata };
   const gonderRef = useRef(null);
+  const izgara = useRef(null);
+  const gozcu = useRef(null);
 
   useEffect(() => {
     let bagli = true;
     let kare = 0;
     const gonder = () => {
       if (!bagli || !son.current.etkin) return;
-      const hucreler = son.current.listeYap();
+      const hucreler = izgara.current ? son.current.listeYap(izgara.current) : [];
       cagir("kamera_hucreler", { hucreler }).then(
         (yanit) => bagli && son.current.cevap(yanit),
         (h) => bagli && son.current.hata(hataMetni(h)),
@@ -46,26 +49,32 @@ export function useHucreGonderimi({ etkin, listeYap, cevap, hata, anahtar, izgar
       });
     };
     gonderRef.current = gonder;
-    const gozcu = typeof ResizeObserver === "function" ? new ResizeObserver(simdi) : null;
-    if (gozcu && izgara.current) gozcu.observe(izgara.current);
+    gozcu.current = typeof ResizeObserver === "function" ? new ResizeObserver(simdi) : null;
+    if (gozcu.current && izgara.current) gozcu.current.observe(izgara.current);
     window.addEventListener("resize", simdi);
     window.addEventListener(YENIDEN_YERLESTIR, simdi);
     document.addEventListener("scroll", simdi, true);
     return () => {
       bagli = false;
       if (kare) window.cancelAnimationFrame(kare);
-      gozcu?.disconnect();
+      gozcu.current?.disconnect();
+      gozcu.current = null;
       window.removeEventListener("resize", simdi);
       window.removeEventListener(YENIDEN_YERLESTIR, simdi);
       document.removeEventListener("scroll", simdi, true);
     };
-    // The grid element is the same for the sender's life (the views key it).
-  }, [izgara]);
+  }, []);
 
   useEffect(() => {
     const zaman = window.setTimeout(() => gonderRef.current?.(), 30);
     return () => window.clearTimeout(zaman);
   }, [anahtar, etkin]);
+
+  return useCallback((el) => {
+    if (izgara.current) gozcu.current?.unobserve(izgara.current);
+    izgara.current = el;
+    if (el) gozcu.current?.observe(el);
+  }, []);
 }
 
 // Whether a dialog of the page is open (the frame's dialogs and the close
