@@ -52,12 +52,18 @@ class KameraUctanUca : public ::testing::Test {
         << "run through anahtarlik_oturumu: the program keeps its key in the Secret Service";
     x_ = XOpenDisplay(nullptr);
     ASSERT_NE(x_, nullptr);
-    ortam_ = ProgramOrtami::baslat({.surucu = WEBKIT_SURUCUSU, .program = OTOMASYON_PROGRAMI});
+  }
+
+  // The program with the demo marina open; `ek_ortam` goes into its
+  // environment (the simulated recorder reads its switches from there).
+  void baslat(std::vector<std::string> ek_ortam = {}) {
+    ortam_ = ProgramOrtami::baslat(
+        {.surucu = WEBKIT_SURUCUSU, .program = OTOMASYON_PROGRAMI, .ek_ortam = std::move(ek_ortam)});
     ortam_->etkinlestir_ve_ac("Kamera-PC");
   }
 
   void TearDown() override {
-    EXPECT_FALSE(ortam_->programi_kapat()) << "a process of this run is still running";
+    if (ortam_) EXPECT_FALSE(ortam_->programi_kapat()) << "a process of this run is still running";
     ortam_.reset();
     XCloseDisplay(x_);
   }
@@ -208,6 +214,7 @@ const std::string CANLI = ".kamera-govde [data-hucre]:not(:has(.kamera-hucre-hat
 const std::string KAYIT = ".kayit-izleme [data-hucre]";
 
 TEST_F(KameraUctanUca, LiveAndPlaybackCellsLieOverThePageAndFollowIt) {
+  baslat();
   s().tikla(s().bul_xpath("//nav//button[span[normalize-space()='Canlı Kamera']]"));
   ortam_->metni_bekle("Bağlı değil");
   gorunum_kokenini_olc();
@@ -296,6 +303,29 @@ TEST_F(KameraUctanUca, LiveAndPlaybackCellsLieOverThePageAndFollowIt) {
   s().tikla(s().bul_xpath("//nav//button[span[normalize-space()='Canlı Kamera']]"));
   ortam_->metni_bekle("Ofis Kayıt Cihazı (8 kanal) · bağlı");
   hucreler_ortusur(CANLI, 4);
+}
+
+// The recorder drops the connection a few seconds after each login (the
+// simulated library's own switch): the page says so and every window closes;
+// "Bağlan" logs in anew and the cells' streams come back.
+TEST_F(KameraUctanUca, ADroppedConnectionClosesTheCellsAndBaglanBringsThemBack) {
+  baslat({"DOKVARA_SIM_KOPMA_SANIYE=6"});
+  s().tikla(s().bul_xpath("//nav//button[span[normalize-space()='Canlı Kamera']]"));
+  ortam_->metni_bekle("Bağlı değil");
+  gorunum_kokenini_olc();
+  tikla("Bağlan");
+  hucreler_ortusur(CANLI, 4);
+  const std::string koptu = "Kayıt cihazıyla bağlantı koptu. Yeniden bağlanmak için “Bağlan”a basın.";
+  s().bekle("return document.querySelector('[role=alert]')?.textContent.includes(" + json(koptu).dump() + ");",
+            std::chrono::seconds(15));
+  EXPECT_TRUE(hucre_penceresi_yok()) << metin(hucre_pencereleri());
+  EXPECT_EQ(s().cagir("kamera_durum")["v"]["bagli"], false);
+  tikla("Bağlan");
+  hucreler_ortusur(CANLI, 4);
+  EXPECT_EQ(s().cagir("kamera_durum")["v"]["bagli"], true);
+  // The stream is back: a snapshot of the first cell succeeds.
+  const json goruntu = s().cagir("kamera_komut", {{"id", 0}, {"islem", "goruntu"}});
+  EXPECT_TRUE(goruntu.contains("v") && goruntu["v"].contains("dosya")) << goruntu.dump();
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ std::string sayi_metni(int64_t n) {
   return s;
 }
 
-std::unique_ptr<ProgramOrtami> ProgramOrtami::baslat(const ProgramYollari& yollar) {
+std::unique_ptr<ProgramOrtami> ProgramOrtami::baslat(const ProgramAyari& ayar) {
   std::unique_ptr<ProgramOrtami> o(new ProgramOrtami());
   std::string sablon = (fs::temp_directory_path() / "dokvara-e2e-XXXXXX").string();
   if (::mkdtemp(sablon.data()) == nullptr) throw std::runtime_error("geçici klasör açılamadı");
@@ -66,10 +66,11 @@ std::unique_ptr<ProgramOrtami> ProgramOrtami::baslat(const ProgramYollari& yolla
       ortam.push_back(d);
   }
   for (const auto& [ad, deger] : bizim) ortam.push_back(ad + "=" + deger);
+  ortam.insert(ortam.end(), ayar.ek_ortam.begin(), ayar.ek_ortam.end());
   o->isaret_ = "DOKVARA_UCTAN_UCA=" + o->klasor_.string();
 
   o->surucu_ = Surucu::baslat(
-      {.surucu = yollar.surucu, .program = yollar.program, .ortam = std::move(ortam), .isaret = o->isaret_});
+      {.surucu = ayar.surucu, .program = ayar.program, .ortam = std::move(ortam), .isaret = o->isaret_});
   return o;
 }
 

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -25,14 +26,16 @@
 
 namespace dokvara::uctan_uca {
 
-struct ProgramYollari {
+struct ProgramAyari {
   std::filesystem::path surucu;   // WebKitWebDriver
   std::filesystem::path program;  // the program built for automation
+  // Further "NAME=value" entries of the program's environment.
+  std::vector<std::string> ek_ortam = {};
 };
 
 class ProgramOrtami {
  public:
-  static std::unique_ptr<ProgramOrtami> baslat(const ProgramYollari& yollar);
+  static std::unique_ptr<ProgramOrtami> baslat(const ProgramAyari& ayar);
   ~ProgramOrtami();
   ProgramOrtami(const ProgramOrtami&) = delete;
   ProgramOrtami& operator=(const ProgramOrtami&) = delete;
