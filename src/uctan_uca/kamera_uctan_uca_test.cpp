@@ -261,6 +261,15 @@ TEST_F(KameraUctanUca, LiveAndPlaybackCellsLieOverThePageAndFollowIt) {
   tikla("Tam ekran");
   s().bul(".kamera.tam-ekran");
   hucreler_ortusur(CANLI, 8);
+  // A dialog opened in full screen lies above the page, the cells hidden.
+  s().calistir("window.dispatchEvent(new KeyboardEvent('keydown', {key: 'F4', bubbles: true})); return 1;");
+  s().bul("[aria-modal='true']");
+  EXPECT_TRUE(hucre_penceresi_yok()) << metin(hucre_pencereleri());
+  EXPECT_EQ(s().calistir("const r = document.querySelector('.modal').getBoundingClientRect();"
+                         "return document.elementFromPoint(r.left + r.width / 2, r.top + 20).closest('.modal') !== null;"),
+            true);
+  s().calistir("window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true})); return 1;");
+  hucreler_ortusur(CANLI, 8);
   tikla("Tam ekrandan çık");
   tikla("4’lü");
   hucreler_ortusur(CANLI, 4);
