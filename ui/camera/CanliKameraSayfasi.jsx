@@ -32,6 +32,7 @@ import { KayitIzleme } from "./KayitIzleme.jsx";
 import { BantSatiri, izgaraStili } from "./ortak.jsx";
 
 const VARSAYILAN_KAYIT_GUN = 21;
+const TANIMSIZ_YOKLAMA = 30000;
 const canliHucreMi = (id) => Number.isInteger(id) && id >= 0 && id < CANLI_HUCRE_SINIRI;
 
 // A state kept in local storage under `anahtar`, written on every change.
@@ -110,6 +111,21 @@ export function CanliKameraSayfasi() {
   }, []);
   useDiyalogdaGizle();
 
+  // The notice promises that the channels show by themselves once the
+  // recorder is entered on the web panel: while it shows, the list is read
+  // again now and then (quietly; the notice stays on a failure).
+  const tanimsiz = kanalCevabi != null && kanalCevabi.tanimli !== true;
+  useEffect(() => {
+    if (!tanimsiz) return;
+    const zaman = window.setInterval(() => {
+      cagir("kamera_kanallar").then(
+        (c) => acik.current && c && typeof c === "object" && c.tanimli === true && setKanalCevabi(c),
+        () => {},
+      );
+    }, TANIMSIZ_YOKLAMA);
+    return () => window.clearInterval(zaman);
+  }, [tanimsiz]);
+
   // Escape: back from the enlarged cell, else out of full screen; F11: full
   // screen on and off. A dialog open over the page keeps its Escape.
   const tusDurumu = useRef({});
@@ -168,7 +184,7 @@ export function CanliKameraSayfasi() {
     ]),
   });
 
-  if (kanalCevabi && kanalCevabi.tanimli !== true) {
+  if (tanimsiz) {
     return (
       <div className="kamera">
         <KameraTanimsiz web={kanalCevabi.ayar_adresi} />

@@ -337,6 +337,19 @@ describe("the live page", () => {
     expect(kopru.adlar()).not.toContain("kamera_baglan");
   });
 
+  it("the notice shows the channels by itself once the recorder is entered", async () => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
+    let cevap = { tanimli: false };
+    await kur({ kanallar: null, isleyiciler: { kamera_kanallar: () => structuredClone(cevap) } });
+    expect(screen.getByText("Kayıt cihazı bilgileri girilmemiş")).toBeTruthy();
+    cevap = KANALLAR;
+    await act(async () => vi.advanceTimersByTime(30000));
+    await bekle();
+    expect(screen.queryByText("Kayıt cihazı bilgileri girilmemiş")).toBe(null);
+    expect(screen.getByText("KANALLAR")).toBeTruthy();
+    vi.useRealTimers();
+  });
+
   it("a channel list that cannot be read shows its text; kept choices that make no sense fall back", async () => {
     window.localStorage.setItem("kamera-duzen", '"7"');
     window.localStorage.setItem("kamera-hucreler", '[{"kanal":"x"}]');
