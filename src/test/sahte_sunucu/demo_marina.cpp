@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  // The stop signals are taken by sigwait below; they are blocked before
+  // The stop signals are taken by sigtimedwait below; they are blocked before
   // the servers start their threads, which inherit the mask.
   sigset_t durdur;
   sigemptyset(&durdur);
