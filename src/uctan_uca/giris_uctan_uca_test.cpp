@@ -161,6 +161,19 @@ class GirisUctanUca : public ::testing::Test {
     EXPECT_EQ(uye_rozeti(), sayi_metni(aktif_uye_sayisi()));
   }
 
+  // Enrolment through the command rather than the form, then the first
+  // download to its end and the main layout.
+  void komutla_etkinlestir() {
+    const SunucuAyarlari demo = SunucuAyarlari::varsayilan();
+    s().bul("#etk-kod");
+    const json g = s().cagir("etkinlestir", {{"kod", demo.marina_kodu},
+                                             {"kullanici", demo.kullanici},
+                                             {"sifre", demo.sifre},
+                                             {"cihazAdi", "Uçtan-Uca"}});
+    ASSERT_TRUE(g.contains("v")) << g.dump();
+    ilk_indirmeyi_bitir();
+  }
+
   // The local store as the program left it, opened with the same key.
   int64_t yerel_sayi(const std::string& sorgu) {
     Uygulama u;
@@ -250,13 +263,7 @@ TEST_F(GirisUctanUca, EnrolDownloadLockUnlockAndAServerRemovalBackToActivation) 
 
 TEST_F(GirisUctanUca, ChangingTheSessionFromTheLoginScreenTellsTheServerAndReturnsToActivation) {
   const SunucuAyarlari demo = SunucuAyarlari::varsayilan();
-  s().bul("#etk-kod");
-  const json g = s().cagir("etkinlestir", {{"kod", demo.marina_kodu},
-                                           {"kullanici", demo.kullanici},
-                                           {"sifre", demo.sifre},
-                                           {"cihazAdi", "Uçtan-Uca"}});
-  ASSERT_TRUE(g.contains("v")) << g.dump();
-  ilk_indirmeyi_bitir();
+  ASSERT_NO_FATAL_FAILURE(komutla_etkinlestir());
   s().ctrl_ile('l');
   s().bul("#giris-sifre");
 
@@ -276,6 +283,54 @@ TEST_F(GirisUctanUca, ChangingTheSessionFromTheLoginScreenTellsTheServerAndRetur
   const auto cikis = marina_->istekler("/api/sync/cikis");
   ASSERT_EQ(cikis.size(), 1u);
   EXPECT_EQ(cikis[0].baslik("Authorization"), "Bearer " + cihaz.anahtar);
+}
+
+// A server command whose answer the server holds back for 30 seconds (past
+// the client's own time-out) while the page keeps asking the backend: the
+// reply reaches the page once the cycle gives up, and the window, its web
+// process and the program live on.
+TEST_F(GirisUctanUca, ACommandWhoseReplyIsHeldThirtySecondsLeavesTheWindowAlive) {
+  ASSERT_NO_FATAL_FAILURE(komutla_etkinlestir());
+  // Online, so that the command waits for the server's word.
+  ASSERT_EQ(s().cagir("esitle").value("v", json())["cevrimici"], true);
+
+  marina_->yanit_sirala("/api/sync/komut", test::SahteYanit::yavas(std::chrono::seconds(30)));
+  s().calistir(
+      "window.tutulan = null;"
+      "window.dokvara.invoke('komut', {ad: 'sms', veri: {metin: 'Deneme', alicilar: []}, ozet: 'SMS', bekle: true})"
+      ".then((v) => { window.tutulan = {v}; }, (h) => { window.tutulan = {h: String(h)}; });"
+      "return 1;");
+  // Meanwhile the page keeps working against the backend.
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(durum()["etkin"], true) << i;
+    ::usleep(2'000'000);
+  }
+  const json tutulan = s().bekle("return window.tutulan;", std::chrono::seconds(40));
+  EXPECT_TRUE(tutulan.is_object()) << tutulan.dump();
+  // Sent again after the time-out, always as the same operation.
+  const auto komutlar = marina_->istekler("/api/sync/komut");
+  ASSERT_FALSE(komutlar.empty());
+  for (const auto& k : komutlar)
+    EXPECT_EQ(k.json_govde()["komutlar"][0]["id"], komutlar[0].json_govde()["komutlar"][0]["id"]);
+  // Alive after the held answer arrived at the server's end too.
+  ::usleep(6'000'000);
+  EXPECT_EQ(durum()["etkin"], true);
+  EXPECT_EQ(uye_rozeti(), sayi_metni(aktif_uye_sayisi()));
+
+  // A call the driver itself awaits, answered only after 40 seconds (the
+  // heartbeat and the pull each held 20): the driver gives up on the script
+  // first, the answer reaches the page later, and everything lives on.
+  marina_->yanit_sirala("/api/sync/nabiz", test::SahteYanit::yavas(std::chrono::seconds(20)));
+  marina_->yanit_sirala("/api/sync/degisiklikler", test::SahteYanit::yavas(std::chrono::seconds(20)));
+  try {
+    (void)s().cagir("esitle");
+  } catch (const std::runtime_error&) {
+    // the driver's own time-out for a script
+  }
+  s().bekle("return window.dokvara !== undefined;", std::chrono::seconds(30));
+  ::usleep(15'000'000);
+  EXPECT_EQ(durum()["etkin"], true);
+  EXPECT_EQ(uye_rozeti(), sayi_metni(aktif_uye_sayisi()));
 }
 
 }  // namespace
