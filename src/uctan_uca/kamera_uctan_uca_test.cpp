@@ -52,6 +52,10 @@ class KameraUctanUca : public ::testing::Test {
         << "run through anahtarlik_oturumu: the program keeps its key in the Secret Service";
     x_ = XOpenDisplay(nullptr);
     ASSERT_NE(x_, nullptr);
+    // The cells' windows come and go while the tree is walked: a window gone
+    // between two requests is skipped (the request fails), not fatal as with
+    // Xlib's default handler.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   }
 
   // The program with the demo marina open; `ek_ortam` goes into its
@@ -101,7 +105,7 @@ class KameraUctanUca : public ::testing::Test {
       if (!XGetWindowAttributes(x_, cocuklar[i], &a) || a.map_state != IsViewable || a.c_class == InputOnly) continue;
       Window alt, *torunlar = nullptr;
       unsigned m = 0;
-      XQueryTree(x_, cocuklar[i], &kok, &alt, &torunlar, &m);
+      if (!XQueryTree(x_, cocuklar[i], &kok, &alt, &torunlar, &m)) continue;
       if (torunlar) XFree(torunlar);
       if (m > 0) {
         yapraklar(cocuklar[i], kutular);
@@ -109,8 +113,8 @@ class KameraUctanUca : public ::testing::Test {
       }
       int kx = 0, ky = 0;
       Window c;
-      XTranslateCoordinates(x_, cocuklar[i], DefaultRootWindow(x_), 0, 0, &kx, &ky, &c);
-      kutular.insert({kx, ky, a.width, a.height});
+      if (XTranslateCoordinates(x_, cocuklar[i], DefaultRootWindow(x_), 0, 0, &kx, &ky, &c))
+        kutular.insert({kx, ky, a.width, a.height});
     }
     if (cocuklar) XFree(cocuklar);
   }
@@ -132,8 +136,8 @@ class KameraUctanUca : public ::testing::Test {
       for (unsigned i = 0; i < n && bulunan == 0; ++i) {
         int kx = 0, ky = 0;
         Window t;
-        XTranslateCoordinates(x_, c[i], kok, 0, 0, &kx, &ky, &t);
         XWindowAttributes a;
+        if (!XTranslateCoordinates(x_, c[i], kok, 0, 0, &kx, &ky, &t)) continue;
         if (kx == x && ky == y && XGetWindowAttributes(x_, c[i], &a) && a.map_state == IsViewable) bulunan = c[i];
         else ara(c[i]);
       }
