@@ -10,130 +10,60 @@
 // Each test starts its own fake marina (the demo marina's data) and its own
 // program under WebKitWebDriver, with folders of its own; the keyring is
 // the throw-away one of anahtarlik_oturumu. Nothing is left running.
-#include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "temel/surum.h"
 #include "lib/uygulama.h"
 #include "lib/veritabani.h"
 #include "lib/yedek.h"
 #include "platform/linux/secret_koruyucu.h"
 #include "test/sahte_sunucu/demo_verisi.h"
-#include "test/sahte_sunucu/sahte_marina.h"
-#include "uctan_uca/surucu.h"
+#include "uctan_uca/program_ortami.h"
 
 namespace dokvara::uctan_uca {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using test::SahteMarina;
 using test::SunucuAyarlari;
 
 const std::string BACKSPACE = "\xEE\x80\x83";  // U+E003
-
-// An XPath literal of a text without apostrophes.
-std::string xp(const std::string& metin) { return "'" + metin + "'"; }
-
-std::string dugme(const std::string& yazi) { return "//button[normalize-space()=" + xp(yazi) + "]"; }
 
 class GirisUctanUca : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("DOKVARA_GECICI_ANAHTARLIK"), nullptr)
         << "run through anahtarlik_oturumu: the program keeps its key in the Secret Service";
-    std::string sablon = (fs::temp_directory_path() / "dokvara-e2e-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(sablon.data()), nullptr);
-    klasor_ = sablon;
-
-    marina_ = SahteMarina::baslat(SunucuAyarlari::varsayilan(), klasor_ / "marina");
-    test::demo_marinasini_kur(*marina_);
-
-    CalismaOrtami o = calisma_ortami(klasor_, marina_->ca_dosyasi().string(), marina_->merkez_adresi(),
-                                     WEBKIT_SURUCUSU, OTOMASYON_PROGRAMI);
-    veri_klasoru_ = o.veri_klasoru;
-    isaret_ = o.ayar.isaret;
-    surucu_ = Surucu::baslat(std::move(o.ayar));
+    ortam_ = ProgramOrtami::baslat({.surucu = WEBKIT_SURUCUSU, .program = OTOMASYON_PROGRAMI});
+    marina_ = &ortam_->marina();
+    veri_klasoru_ = ortam_->veri_klasoru();
   }
 
   void TearDown() override {
     programi_kapat();
-    marina_.reset();
-    std::error_code h;
-    fs::remove_all(klasor_, h);
+    ortam_.reset();
   }
 
   // Ends the program, the driver and everything they started.
-  void programi_kapat() {
-    surucu_.reset();
-    EXPECT_TRUE(isaretli_surecler(isaret_).empty()) << "a process of this run is still running";
-  }
+  void programi_kapat() { EXPECT_FALSE(ortam_->programi_kapat()) << "a process of this run is still running"; }
 
-  Surucu& s() { return *surucu_; }
-
-  json durum() {
-    json d = s().cagir("durum");
-    EXPECT_TRUE(d.contains("v")) << d.dump();
-    return d.value("v", json());
-  }
-
-  // Waits until the text of the page (as written, before styling) holds `metin`.
-  void metni_bekle(const std::string& metin) {
-    s().bekle("return document.body && document.body.textContent.includes(" + json(metin).dump() + ");");
-  }
-
-  // The main layout: the badge of "Üyeler" in the menu, once it shows.
-  std::string uye_rozeti() {
-    const std::string rozet = s().bul_xpath(
-        "//nav//button[span[normalize-space()='Üyeler']]/span[contains(concat(' ', @class, ' '), ' say ')]");
-    return s().metin(rozet);
-  }
-
-  int64_t aktif_uye_sayisi() {
-    return marina_->veri([](test::MarinaVerisi& v) {
-      int64_t n = 0;
-      for (const json& u : v.kayitlar("members"))
-        if (u.value("status", std::string()) == "active") ++n;
-      return n;
-    });
-  }
-
-  int64_t sunucudaki_kayitlar() {
-    return marina_->veri([](test::MarinaVerisi& v) {
-      int64_t n = 0;
-      for (const std::string& t : test::MarinaVerisi::tablo_adlari()) n += static_cast<int64_t>(v.kayitlar(t).size());
-      return n;
-    });
-  }
-
-  // The first download's screen until "Programı aç", then the main layout.
-  void ilk_indirmeyi_bitir() {
-    const std::string ac = s().bul_xpath(dugme("Programı aç"), std::chrono::seconds(30));
-    metni_bekle(sayi_metni(sunucudaki_kayitlar()) + " kayıt bu bilgisayara indirildi. Program kullanıma hazır.");
-    metni_bekle("%100 · tamamlandı");
-    s().tikla(ac);
-    EXPECT_EQ(uye_rozeti(), sayi_metni(aktif_uye_sayisi()));
-  }
+  Surucu& s() { return ortam_->s(); }
+  json durum() { return ortam_->durum(); }
+  void metni_bekle(const std::string& metin) { ortam_->metni_bekle(metin); }
+  std::string uye_rozeti() { return ortam_->uye_rozeti(); }
+  int64_t aktif_uye_sayisi() { return ortam_->aktif_uye_sayisi(); }
+  void ilk_indirmeyi_bitir() { ortam_->ilk_indirmeyi_bitir(); }
 
   // Enrolment through the command rather than the form, then the first
   // download to its end and the main layout.
-  void komutla_etkinlestir() {
-    const SunucuAyarlari demo = SunucuAyarlari::varsayilan();
-    s().bul("#etk-kod");
-    const json g = s().cagir("etkinlestir", {{"kod", demo.marina_kodu},
-                                             {"kullanici", demo.kullanici},
-                                             {"sifre", demo.sifre},
-                                             {"cihazAdi", "Uçtan-Uca"}});
-    ASSERT_TRUE(g.contains("v")) << g.dump();
-    ilk_indirmeyi_bitir();
-  }
+  void komutla_etkinlestir() { ortam_->etkinlestir_ve_ac("Uçtan-Uca"); }
 
   // The local store as the program left it, opened with the same key.
   int64_t yerel_sayi(const std::string& sorgu) {
@@ -148,11 +78,9 @@ class GirisUctanUca : public ::testing::Test {
     return *n;
   }
 
-  fs::path klasor_;
+  std::unique_ptr<ProgramOrtami> ortam_;
+  test::SahteMarina* marina_ = nullptr;
   fs::path veri_klasoru_;
-  std::string isaret_;
-  std::unique_ptr<SahteMarina> marina_;
-  std::unique_ptr<Surucu> surucu_;
 };
 
 TEST_F(GirisUctanUca, EnrolDownloadLockUnlockAndAServerRemovalBackToActivation) {

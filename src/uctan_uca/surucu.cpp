@@ -90,12 +90,6 @@ std::vector<pid_t> isaretli_surecler(const std::string& isaret) {
   return bulunan;
 }
 
-std::string sayi_metni(int64_t n) {
-  std::string s = std::to_string(n);
-  for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<size_t>(i), ".");
-  return s;
-}
-
 CalismaOrtami calisma_ortami(const std::filesystem::path& klasor, const std::string& ca_dosyasi,
                              const std::string& merkez_adresi, std::filesystem::path surucu,
                              std::filesystem::path program) {

@@ -95,9 +95,6 @@ class Surucu {
 // The processes of this user whose environment holds `isaret`.
 std::vector<pid_t> isaretli_surecler(const std::string& isaret);
 
-// A whole number as the page writes it (tr-TR: "." between thousands).
-std::string sayi_metni(int64_t n);
-
 // The folders and the environment of one run of the program against a fake
 // marina: HOME and the XDG folders inside `klasor` (created), the marina's
 // CA and central service address, no proxy, and this run's marker.
