@@ -10,9 +10,6 @@
 // Each test starts its own fake marina (the demo marina's data) and its own
 // program under WebKitWebDriver, with folders of its own; the keyring is
 // the throw-away one of anahtarlik_oturumu. Nothing is left running.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,165 +17,39 @@
 
 #include <gtest/gtest.h>
 
-#include "temel/surum.h"
-#include "lib/uygulama.h"
-#include "lib/veritabani.h"
 #include "lib/yedek.h"
-#include "platform/linux/secret_koruyucu.h"
-#include "test/sahte_sunucu/demo_verisi.h"
-#include "test/sahte_sunucu/sahte_marina.h"
-#include "uctan_uca/surucu.h"
-
-extern char** environ;
+#include "uctan_uca/ortam.h"
 
 namespace dokvara::uctan_uca {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using test::SahteMarina;
 using test::SunucuAyarlari;
 
 const std::string BACKSPACE = "\xEE\x80\x83";  // U+E003
 
-// An XPath literal of a text without apostrophes.
-std::string xp(const std::string& metin) { return "'" + metin + "'"; }
-
-std::string dugme(const std::string& yazi) { return "//button[normalize-space()=" + xp(yazi) + "]"; }
-
-// A whole number as the page writes it (tr-TR: "." between thousands).
-std::string sayi_metni(int64_t n) {
-  std::string s = std::to_string(n);
-  for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<size_t>(i), ".");
-  return s;
-}
-
 class GirisUctanUca : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_NE(std::getenv("DOKVARA_GECICI_ANAHTARLIK"), nullptr)
-        << "run through anahtarlik_oturumu: the program keeps its key in the Secret Service";
-    std::string sablon = (fs::temp_directory_path() / "dokvara-e2e-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(sablon.data()), nullptr);
-    klasor_ = sablon;
-
-    marina_ = SahteMarina::baslat(SunucuAyarlari::varsayilan(), klasor_ / "marina");
-    test::demo_marinasini_kur(*marina_);
-
-    const fs::path ev = klasor_ / "ev";
-    const std::vector<std::pair<std::string, std::string>> bizim = {
-        {"HOME", ev.string()},
-        {"XDG_DATA_HOME", (ev / ".local/share").string()},
-        {"XDG_CONFIG_HOME", (ev / ".config").string()},
-        {"XDG_CACHE_HOME", (ev / ".cache").string()},
-        {"XDG_RUNTIME_DIR", (klasor_ / "calisma").string()},
-        {"SSL_CERT_FILE", marina_->ca_dosyasi().string()},
-        {"DOKVARA_MERKEZ_ADRESI", marina_->merkez_adresi()},
-        {"no_proxy", "127.0.0.1,localhost"},
-        {"NO_PROXY", "127.0.0.1,localhost"},
-        {"DOKVARA_UCTAN_UCA", klasor_.string()},
-    };
-    for (const auto& [ad, deger] : bizim) {
-      if (ad.starts_with("XDG_") || ad == "HOME") fs::create_directories(deger);
-    }
-    fs::permissions(klasor_ / "calisma", fs::perms::owner_all);
-    veri_klasoru_ = ev / ".local/share" / UYGULAMA_KIMLIGI;
-
-    std::vector<std::string> ortam;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string d = *e;
-      const std::string ad = d.substr(0, d.find('='));
-      bool degisir = false;
-      for (const auto& b : bizim) degisir = degisir || b.first == ad;
-      if (!degisir && ad != "http_proxy" && ad != "https_proxy" && ad != "HTTP_PROXY" && ad != "HTTPS_PROXY")
-        ortam.push_back(d);
-    }
-    for (const auto& [ad, deger] : bizim) ortam.push_back(ad + "=" + deger);
-    isaret_ = "DOKVARA_UCTAN_UCA=" + klasor_.string();
-
-    surucu_ = Surucu::baslat({.surucu = WEBKIT_SURUCUSU,
-                              .program = OTOMASYON_PROGRAMI,
-                              .ortam = std::move(ortam),
-                              .isaret = isaret_});
-  }
+  void SetUp() override { o_ = UctanUcaOrtami::baslat(); }
 
   void TearDown() override {
     programi_kapat();
-    marina_.reset();
-    std::error_code h;
-    fs::remove_all(klasor_, h);
+    o_.reset();
   }
 
   // Ends the program, the driver and everything they started.
   void programi_kapat() {
-    surucu_.reset();
-    EXPECT_TRUE(isaretli_surecler(isaret_).empty()) << "a process of this run is still running";
+    o_->programi_kapat();
+    EXPECT_TRUE(isaretli_surecler(o_->isaret()).empty()) << "a process of this run is still running";
   }
 
-  Surucu& s() { return *surucu_; }
+  Surucu& s() { return o_->s(); }
+  test::SahteMarina& marina() { return o_->marina(); }
+  json durum() { return o_->durum(); }
+  void metni_bekle(const std::string& metin) { o_->metni_bekle(metin); }
 
-  json durum() {
-    json d = s().cagir("durum");
-    EXPECT_TRUE(d.contains("v")) << d.dump();
-    return d.value("v", json());
-  }
-
-  // Waits until the text of the page (as written, before styling) holds `metin`.
-  void metni_bekle(const std::string& metin) {
-    s().bekle("return document.body && document.body.textContent.includes(" + json(metin).dump() + ");");
-  }
-
-  // The main layout: the badge of "Üyeler" in the menu, once it shows.
-  std::string uye_rozeti() {
-    const std::string rozet = s().bul_xpath(
-        "//nav//button[span[normalize-space()='Üyeler']]/span[contains(concat(' ', @class, ' '), ' say ')]");
-    return s().metin(rozet);
-  }
-
-  int64_t aktif_uye_sayisi() {
-    return marina_->veri([](test::MarinaVerisi& v) {
-      int64_t n = 0;
-      for (const json& u : v.kayitlar("members"))
-        if (u.value("status", std::string()) == "active") ++n;
-      return n;
-    });
-  }
-
-  int64_t sunucudaki_kayitlar() {
-    return marina_->veri([](test::MarinaVerisi& v) {
-      int64_t n = 0;
-      for (const std::string& t : test::MarinaVerisi::tablo_adlari()) n += static_cast<int64_t>(v.kayitlar(t).size());
-      return n;
-    });
-  }
-
-  // The first download's screen until "Programı aç", then the main layout.
-  void ilk_indirmeyi_bitir() {
-    const std::string ac = s().bul_xpath(dugme("Programı aç"), std::chrono::seconds(30));
-    metni_bekle(sayi_metni(sunucudaki_kayitlar()) + " kayıt bu bilgisayara indirildi. Program kullanıma hazır.");
-    metni_bekle("%100 · tamamlandı");
-    s().tikla(ac);
-    EXPECT_EQ(uye_rozeti(), sayi_metni(aktif_uye_sayisi()));
-  }
-
-  // The local store as the program left it, opened with the same key.
-  int64_t yerel_sayi(const std::string& sorgu) {
-    Uygulama u;
-    u.veri_klasoru = veri_klasoru_;
-    u.koruyucu = std::make_shared<platform::SecretKoruyucu>();
-    auto acildi = veritabani_ac(u);
-    if (!acildi) throw std::runtime_error(acildi.error());
-    auto t = u.vt.al();
-    auto n = (**t)->tek_tamsayi(sorgu);
-    if (!n) throw std::runtime_error(n.error());
-    return *n;
-  }
-
-  fs::path klasor_;
-  fs::path veri_klasoru_;
-  std::string isaret_;
-  std::unique_ptr<SahteMarina> marina_;
-  std::unique_ptr<Surucu> surucu_;
+  std::unique_ptr<UctanUcaOrtami> o_;
 };
 
 TEST_F(GirisUctanUca, EnrolDownloadLockUnlockAndAServerRemovalBackToActivation) {
@@ -200,7 +71,7 @@ TEST_F(GirisUctanUca, EnrolDownloadLockUnlockAndAServerRemovalBackToActivation) 
   s().tikla(s().bul_xpath(dugme("Giriş yap ve verileri indir")));
 
   // The first download, watched to its end.
-  ilk_indirmeyi_bitir();
+  o_->ilk_indirmeyi_bitir();
   const json ilerleme = s().calistir("return window.ilerleme;");
   ASSERT_TRUE(ilerleme.is_array() && !ilerleme.empty()) << ilerleme.dump();
   int64_t onceki = -1;
@@ -209,7 +80,7 @@ TEST_F(GirisUctanUca, EnrolDownloadLockUnlockAndAServerRemovalBackToActivation) 
     onceki = ilerleme[i]["imlec"].get<int64_t>();
     EXPECT_EQ(ilerleme[i]["bitti"], i + 1 == ilerleme.size()) << i;
   }
-  EXPECT_EQ(onceki, marina_->veri([](test::MarinaVerisi& v) { return v.son_imlec(); }));
+  EXPECT_EQ(onceki, marina().veri([](test::MarinaVerisi& v) { return v.son_imlec(); }));
   const json acik = durum();
   EXPECT_EQ(acik["acik"], true);
   EXPECT_EQ(acik["etkin"], true);
@@ -230,12 +101,12 @@ TEST_F(GirisUctanUca, EnrolDownloadLockUnlockAndAServerRemovalBackToActivation) 
   for (size_t i = 0; i < std::string("Marina2025!").size(); ++i) sil += BACKSPACE;
   s().yaz(sifre, sil + demo.sifre);
   s().tikla(s().bul_xpath("//button[@type='submit' and normalize-space()='Giriş yap']"));
-  EXPECT_EQ(uye_rozeti(), sayi_metni(aktif_uye_sayisi()));
+  EXPECT_EQ(o_->uye_rozeti(), sayi_metni(o_->aktif_uye_sayisi()));
   EXPECT_EQ(durum()["acik"], true);
-  ASSERT_GT(yerel_sayi("SELECT count(*) FROM kayit"), 0);
+  ASSERT_GT(o_->yerel_sayi("SELECT count(*) FROM kayit"), 0);
 
   // The web panel removes this computer; the next sync finds out.
-  marina_->cihazi_iptal_et(marina_->cihazlar().back().id);
+  marina().cihazi_iptal_et(marina().cihazlar().back().id);
   s().cagir("esitle");
   s().bul("#etk-kod");
   const json kaldirildi = durum();
@@ -243,20 +114,14 @@ TEST_F(GirisUctanUca, EnrolDownloadLockUnlockAndAServerRemovalBackToActivation) 
   EXPECT_EQ(kaldirildi["acik"], false);
 
   programi_kapat();
-  EXPECT_FALSE(fs::exists(veri_klasoru_ / YEDEK_KLASORU));
+  EXPECT_FALSE(fs::exists(o_->veri_klasoru() / YEDEK_KLASORU));
   for (const char* tablo : {"kayit", "ayar", "giden", "gunluk", "akis"})
-    EXPECT_EQ(yerel_sayi(std::string("SELECT count(*) FROM ") + tablo), 0) << tablo;
+    EXPECT_EQ(o_->yerel_sayi(std::string("SELECT count(*) FROM ") + tablo), 0) << tablo;
 }
 
 TEST_F(GirisUctanUca, ChangingTheSessionFromTheLoginScreenTellsTheServerAndReturnsToActivation) {
   const SunucuAyarlari demo = SunucuAyarlari::varsayilan();
-  s().bul("#etk-kod");
-  const json g = s().cagir("etkinlestir", {{"kod", demo.marina_kodu},
-                                           {"kullanici", demo.kullanici},
-                                           {"sifre", demo.sifre},
-                                           {"cihazAdi", "Uçtan-Uca"}});
-  ASSERT_TRUE(g.contains("v")) << g.dump();
-  ilk_indirmeyi_bitir();
+  o_->etkinlestir("Uçtan-Uca");
   s().ctrl_ile('l');
   s().bul("#giris-sifre");
 
@@ -270,10 +135,10 @@ TEST_F(GirisUctanUca, ChangingTheSessionFromTheLoginScreenTellsTheServerAndRetur
   s().bul("#etk-kod");
   EXPECT_EQ(durum()["etkin"], false);
 
-  const test::Cihaz cihaz = marina_->cihazlar().back();
+  const test::Cihaz cihaz = marina().cihazlar().back();
   EXPECT_EQ(cihaz.ad, "Uçtan-Uca");
   EXPECT_TRUE(cihaz.cikti);
-  const auto cikis = marina_->istekler("/api/sync/cikis");
+  const auto cikis = marina().istekler("/api/sync/cikis");
   ASSERT_EQ(cikis.size(), 1u);
   EXPECT_EQ(cikis[0].baslik("Authorization"), "Bearer " + cihaz.anahtar);
 }

@@ -79,6 +79,9 @@ class Surucu {
   // The page's visible text (for failure messages and text checks).
   std::string sayfa_metni();
 
+  // The window's page as a PNG file's bytes.
+  std::string ekran_goruntusu();
+
  private:
   Surucu(SurucuAyari ayar, pid_t pid, int port);
   nlohmann::json istek(const std::string& yontem, const std::string& yol,
