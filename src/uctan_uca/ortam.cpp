@@ -13,6 +13,7 @@
 
 #include <httplib.h>
 
+#include "lib/base64.h"
 #include "lib/uygulama.h"
 #include "lib/veritabani.h"
 #include "platform/linux/secret_koruyucu.h"
@@ -159,6 +160,33 @@ void UctanUcaOrtami::doldur(const std::string& oge, const std::string& metin) {
   s().yaz(oge, std::string("\xEE\x80\x97") + metin);  // U+E017, Delete
 }
 
+namespace {
+
+// The script part that makes `dt`, a DataTransfer holding the file of
+// arguments[1..3] (name, type, Base64 content).
+constexpr const char* DOSYA_AKTARIMI =
+    "const [oge, ad, tur, b64] = arguments;"
+    "const bayt = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));"
+    "const dt = new DataTransfer(); dt.items.add(new File([bayt], ad, {type: tur}));";
+
+}  // namespace
+
+void UctanUcaOrtami::dosya_sec(const std::string& girdi, const std::string& ad, const std::string& tur,
+                               const std::string& icerik) {
+  s().calistir(std::string(DOSYA_AKTARIMI) +
+                   "oge.files = dt.files; oge.dispatchEvent(new Event('change', {bubbles: true})); return 1;",
+               json::array({{{"element-6066-11e4-a52e-4f735466cecf", girdi}}, ad, tur, base64_yaz(icerik)}));
+}
+
+void UctanUcaOrtami::dosya_birak(const std::string& hedef, const std::string& ad, const std::string& tur,
+                                 const std::string& icerik) {
+  s().calistir(std::string(DOSYA_AKTARIMI) +
+                   "for (const t of ['dragenter', 'dragover', 'drop'])"
+                   "  oge.dispatchEvent(new DragEvent(t, {bubbles: true, cancelable: true, dataTransfer: dt}));"
+                   "return 1;",
+               json::array({{{"element-6066-11e4-a52e-4f735466cecf", hedef}}, ad, tur, base64_yaz(icerik)}));
+}
+
 void UctanUcaOrtami::etkinlestir(const std::string& cihaz_adi) {
   const SunucuAyarlari demo = SunucuAyarlari::varsayilan();
   s().bul("#etk-kod");
@@ -246,9 +274,14 @@ std::string UctanUcaOrtami::baskiyi_bekle(const std::vector<std::string>& beklen
     bool hepsi = !metin.empty();
     for (const std::string& b : beklenen) hepsi = hepsi && metin.find(b) != std::string::npos;
     if (hepsi) return metin;
-    if (std::chrono::steady_clock::now() > son)
+    if (std::chrono::steady_clock::now() > son) {
+      if (const char* k = std::getenv("DOKVARA_EKRAN_KLASORU"); k != nullptr && *k != '\0' && fs::exists(pdf_yolu())) {
+        std::error_code h;
+        fs::copy_file(pdf_yolu(), fs::path(k) / "son-baski.pdf", fs::copy_options::overwrite_existing, h);
+      }
       throw std::runtime_error("the print does not hold what was expected; its text:\n" + metin +
                                "\npage text:\n" + s().sayfa_metni());
+    }
     std::this_thread::sleep_for(100ms);
   }
 }

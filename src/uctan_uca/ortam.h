@@ -67,6 +67,12 @@ class UctanUcaOrtami {
   // Clears an input and types `metin` into it.
   void doldur(const std::string& oge, const std::string& metin);
 
+  // Gives the file input `girdi` one file (as the file chooser would) or
+  // drops one file on `hedef` (as the file manager's drop arrives in the
+  // page): the page gets a File of that name, type and content.
+  void dosya_sec(const std::string& girdi, const std::string& ad, const std::string& tur, const std::string& icerik);
+  void dosya_birak(const std::string& hedef, const std::string& ad, const std::string& tur, const std::string& icerik);
+
   // Enrols with the demo login through the bridge, then finishes the first
   // download in the window and opens the main layout.
   void etkinlestir(const std::string& cihaz_adi = "Uçtan-Uca");

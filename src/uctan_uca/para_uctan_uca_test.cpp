@@ -78,9 +78,12 @@ TEST_F(ParaUctanUca, AnOfflineCollectionPrintsAProvisionalReceiptAndGetsItsNumbe
   o().doldur(s().bul("#tahsilat-tutar"), "1.250,50");
   s().yaz(s().bul("#tahsilat-not"), "Uçtan uca tahsilat");
   o().ekran("para-2-tahsilat-cevrimdisi");
+  o().baskiyi_temizle();
   s().tikla(s().bul_xpath(dugme("Kaydet ve yazdır")));
   o().metni_bekle("Tahsilat bu bilgisayara kaydedildi");
   EXPECT_EQ(tahsilat_sayisi(), onceki_tahsilat);
+  // The dialog prints the provisional receipt as it closes.
+  const std::string ilk_baski = o().baskiyi_bekle({"Geçici Tahsilat Belgesi", "GEÇİCİ-", ad, "1.250,50"});
 
   // The cashbox lists it as queued; its provisional receipt: its own title,
   // the queued command's number, the member, the amount in figures and in
@@ -91,13 +94,14 @@ TEST_F(ParaUctanUca, AnOfflineCollectionPrintsAProvisionalReceiptAndGetsItsNumbe
   s().bul_xpath(sirada);
   o().ekran("para-3-kasa-sirada");
   o().baskiyi_temizle();
-  s().tikla(s().bul_xpath(sirada + "//button[normalize-space()='Yazdır']"));
+  s().tikla(s().bul_xpath(sirada + "//button[normalize-space()='Geçici belge']"));
   const std::string gecici = o().baskiyi_bekle(
       {"Geçici Tahsilat Belgesi", "GEÇİCİ-", ad, "1.250,50", "Yalnız bin iki yüz elli Türk lirası elli kuruş",
        "Uçtan uca tahsilat", "Resmi makbuz numarası"});
   EXPECT_EQ(o().baski_sayfa_sayisi(), 1) << gecici;
   std::smatch no;
-  EXPECT_TRUE(std::regex_search(gecici, no, std::regex("GEÇİCİ-[0-9A-F]{8}"))) << gecici;
+  ASSERT_TRUE(std::regex_search(gecici, no, std::regex("GEÇİCİ-[0-9A-F]{8}"))) << gecici;
+  EXPECT_NE(ilk_baski.find(no.str()), std::string::npos) << "the reprint has another number:\n" << ilk_baski;
 
   // The marina is back: the collection goes, its receipt comes back.
   o().marina_erisilebilir(true);

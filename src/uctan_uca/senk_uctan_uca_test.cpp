@@ -51,7 +51,8 @@ class SenkUctanUca : public PaylasilanOturum {
   // field as `deger`.
   void uyeyi_duzenle(const std::string& ad, const std::string& alan, const std::string& deger) {
     o().sayfaya_git("Üyeler");
-    s().tikla(s().bul_xpath("//main//tr[.//b[normalize-space()=" + xp(ad) + "]]"));
+    // A row is clicked on its name: the driver cannot click a table row itself.
+    s().tikla(s().bul_xpath("//main//tr//b[normalize-space()=" + xp(ad) + "]"));
     s().tikla(s().bul_xpath("//main//button[normalize-space()='Düzenle']"));
     o().doldur(s().bul(alan), deger);
     s().tikla(s().bul_xpath("//main//button[normalize-space()='Kaydet Ctrl S']"));

@@ -265,8 +265,15 @@ void Surucu::tikla(const std::string& oge) {
       return;
     } catch (const std::runtime_error& e) {
       if (std::string_view(e.what()).find("click intercepted") == std::string_view::npos ||
-          std::chrono::steady_clock::now() > son)
-        throw;
+          std::chrono::steady_clock::now() > son) {
+        std::string html;
+        try {
+          html = calistir("return arguments[0].outerHTML.slice(0, 400);", json::array({{{OGE_ANAHTARI, oge}}}))
+                     .get<std::string>();
+        } catch (const std::runtime_error&) {
+        }
+        throw std::runtime_error(std::string(e.what()) + "\nthe element: " + html);
+      }
     }
     std::this_thread::sleep_for(200ms);
   }
@@ -290,6 +297,14 @@ void Surucu::ctrl_ile(char harf) {
                     {{"type", "keyDown"}, {"value", tus}},
                     {{"type", "keyUp"}, {"value", tus}},
                     {{"type", "keyUp"}, {"value", ctrl}}}}}};
+  istek("POST", "/session/" + oturum_ + "/actions", {{"actions", tuslar}});
+  istek("DELETE", "/session/" + oturum_ + "/actions");
+}
+
+void Surucu::tus(const std::string& t) {
+  json tuslar = {{{"type", "key"},
+                  {"id", "klavye"},
+                  {"actions", {{{"type", "keyDown"}, {"value", t}}, {{"type", "keyUp"}, {"value", t}}}}}};
   istek("POST", "/session/" + oturum_ + "/actions", {{"actions", tuslar}});
   istek("DELETE", "/session/" + oturum_ + "/actions");
 }

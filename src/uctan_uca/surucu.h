@@ -75,6 +75,8 @@ class Surucu {
   std::string metin(const std::string& oge);
   // Presses Ctrl + `harf` and lets both keys go.
   void ctrl_ile(char harf);
+  // Presses and lets go one key (a WebDriver key code such as U+E00C, Escape).
+  void tus(const std::string& tus);
 
   // The page's visible text (for failure messages and text checks).
   std::string sayfa_metni();
