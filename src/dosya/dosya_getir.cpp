@@ -54,7 +54,7 @@ Sonuc<std::optional<OnbellekDosyasi>> kuyruktan(Uygulama& u, std::string_view tu
 
 // The server's answer to a download.
 Sonuc<OnbellekDosyasi> cevabi_oku(const Sonuc<HttpYanit>& yanit) {
-  if (!yanit) return hata(HENUZ_INDIRILMEMIS);
+  if (!yanit) return hata(yanit.error() == YANIT_COK_BUYUK_METNI ? DOSYA_COK_BUYUK : HENUZ_INDIRILMEMIS);
   switch (yanit->durum) {
     case 200:
       break;
@@ -139,6 +139,7 @@ Sonuc<OnbellekDosyasi> dosya_getir(Uygulama& u, std::string_view tur, std::strin
   istek.toplam_sure = INDIRME_SURESI;
   // A status followed by a body cut short is told apart from no answer.
   istek.yarim_govde_yanittir = true;
+  istek.en_fazla_govde = INDIRME_EN_BUYUK;
   OnbellekDosyasi dosya = TRY(cevabi_oku(u.istemci->gonder(istek)));
 
   VtTutucu t = TRY(vt_al(u));

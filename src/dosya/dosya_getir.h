@@ -18,6 +18,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,10 @@ inline constexpr const char* GECERSIZ_DOSYA_TURU = "Geçersiz dosya türü.";
 inline constexpr const char* HENUZ_INDIRILMEMIS =
     "Bu dosya bu bilgisayara henüz indirilmemiş. İnternet bağlantısı gelince görünecek.";
 inline constexpr const char* INDIRILIRKEN_KESILDI = "Dosya indirilirken bağlantı kesildi.";
+inline constexpr const char* DOSYA_COK_BUYUK = "Dosya alınamadı: sunucunun gönderdiği dosya izin verilen boyutu aşıyor.";
+// The largest file a download keeps: the largest the program lets anyone
+// upload (a custodian document of 20 MB).
+inline constexpr std::size_t INDIRME_EN_BUYUK = 20u * 1024 * 1024;
 inline constexpr const char* ERISIM_YOK = "Bu bilgisayarın erişimi yok. Programı yeniden etkinleştirin.";
 inline constexpr const char* ERISIM_KAPALI = "Bu dosyaya erişim kapalı (modül kapalı olabilir).";
 inline constexpr const char* SUNUCUDA_YOK = "Dosya sunucuda bulunamadı (silinmiş olabilir).";

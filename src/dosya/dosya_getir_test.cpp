@@ -124,6 +124,10 @@ TEST_F(DosyaGetir, SunucununCevaplari) {
       {SahteYanit::json_ile(500, json::object()), "Dosya alınamadı (sunucu 500)."},
       {SahteYanit::ham(302, ""), "Dosya alınamadı (sunucu 302)."},
       {SahteYanit::cevabi_kaybet(), INDIRILIRKEN_KESILDI},
+      // Past the largest file anyone may upload: announced (and never
+      // reserved), or only growing.
+      {SahteYanit::yalanci_uzunluk(200, "%PDF", 1ull << 40), DOSYA_COK_BUYUK},
+      {SahteYanit::dolgulu(200, INDIRME_EN_BUYUK + 1), DOSYA_COK_BUYUK},
       {SahteYanit::bos_kapat(), HENUZ_INDIRILMEMIS, 2},
   };
   o_.marina->dosya_koy(std::string("evrak:") + EVRAK, "application/pdf", std::string(5000, 'p'));

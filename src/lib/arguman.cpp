@@ -76,6 +76,11 @@ std::optional<std::string> sekil_denetle(const json& nesne, Sekil sekil) {
 template <class Oge>
 std::optional<std::string> dizi_denetle(const json& v, ArgumanTuru dizi, ArgumanTuru oge, Oge oge_uygun) {
   if (!v.is_array()) return tur_hatasi(v, dizi);
+  // Refused before a single element is read or copied: an inline command
+  // runs on the window's thread.
+  if (v.size() > DIZI_EN_UZUN)
+    return "invalid length " + std::to_string(v.size()) + ", expected at most " + std::to_string(DIZI_EN_UZUN) +
+           " elements";
   for (const json& e : v)
     if (auto neden = oge_uygun(e, oge)) return neden;
   return std::nullopt;

@@ -8,6 +8,11 @@
 // for a value of the wrong kind. The words for <found> and <wanted> live in
 // arguman.cpp alone.
 //
+// An array argument of more than DIZI_EN_UZUN elements is refused (reason
+// "invalid length <n>, expected at most <DIZI_EN_UZUN> elements"): the page
+// never sends more than a few dozen, and checking or copying a million names
+// would hold the window's thread.
+//
 // A required argument refuses JSON null; an optional one takes an absent key
 // or null as no value. Keys that no reader asks for are ignored. An integer is
 // a JSON integer: 3.5 and 3.0 are refused alike.
@@ -16,6 +21,7 @@
 // from any thread while that JSON lives and does not change.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -28,6 +34,8 @@
 #include "temel/sonuc.h"
 
 namespace dokvara {
+
+inline constexpr std::size_t DIZI_EN_UZUN = 1000;
 
 enum class ArgumanTuru {
   Metin,          // a JSON string

@@ -1,5 +1,8 @@
 #include "lib/arguman.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace dokvara {
@@ -90,6 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
         Vaka{"bos metin dizisi", "tablolar", {{"adlar", json::array()}}, {"adlar", Tur::MetinDizisi}},
         Vaka{"metin dizisinde sayi", "tablolar", {{"adlar", {"members", 1}}}, {"adlar", Tur::MetinDizisi},
              tur_hatasi_basi("tablolar", "adlar", "number 1"), true},
+        Vaka{"en uzun dizi", "tablolar", {{"adlar", json(std::vector<std::string>(DIZI_EN_UZUN, "members"))}},
+             {"adlar", Tur::MetinDizisi}},
+        Vaka{"yuz bin ad", "tablolar", {{"adlar", json(std::vector<std::string>(100000, "members"))}},
+             {"adlar", Tur::MetinDizisi},
+             arguman_hatasi("tablolar", "adlar", "invalid length 100000, expected at most 1000 elements")},
+        Vaka{"uzun nesne dizisi", "kamera_hucreler", {{"hucreler", json(std::vector<json>(DIZI_EN_UZUN + 1, json::object()))}},
+             {"hucreler", Tur::NesneDizisi},
+             arguman_hatasi("kamera_hucreler", "hucreler", "invalid length 1001, expected at most 1000 elements")},
         Vaka{"dizi yerine metin", "tablolar", {{"adlar", "members"}}, {"adlar", Tur::MetinDizisi},
              tur_hatasi_basi("tablolar", "adlar", "string"), true},
         Vaka{"tamsayi dizisinde kesir", "kamera_kayit_zaman", {{"idler", {1, 2.5}}},

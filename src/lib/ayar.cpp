@@ -83,10 +83,4 @@ std::string json_yaz(const nlohmann::json& deger) {
   return deger.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::optional<nlohmann::json> json_oku(std::string_view metin) {
-  auto deger = nlohmann::json::parse(metin.begin(), metin.end(), nullptr, false);
-  if (deger.is_discarded()) return std::nullopt;
-  return deger;
-}
-
 }  // namespace dokvara

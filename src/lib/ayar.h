@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "temel/json_oku.h"
 #include "temel/sonuc.h"
 #include "lib/vt.h"
 
@@ -39,8 +40,6 @@ std::optional<std::string> metin_al(const nlohmann::json& nesne, std::string_vie
 
 // Compact JSON with sorted keys; invalid UTF-8 is replaced, never thrown.
 std::string json_yaz(const nlohmann::json& deger);
-// Parses without exceptions; nothing when the text is not JSON.
-std::optional<nlohmann::json> json_oku(std::string_view metin);
 
 // The current local time as RFC 3339 with whole seconds and a numeric offset,
 // e.g. 2026-05-04T09:15:30+03:00 (never "Z"); read from the process clock of

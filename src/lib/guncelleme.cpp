@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/base64.h"
+#include "temel/json_oku.h"
 #include "platform/dosya.h"
 
 namespace dokvara {
@@ -207,12 +209,24 @@ Sonuc<void> imza_dogrula(const MinisignAnahtari& anahtar, const MinisignImzasi& 
   return {};
 }
 
+std::string imzali_dosya_adi(std::string_view surum, std::string_view platform) {
+  return "dokvara-" + std::string(surum) + "-" + std::string(platform);
+}
+
+Sonuc<void> surum_baglar(const MinisignImzasi& imza, std::string_view surum, std::string_view platform) {
+  const std::string beklenen = "file:" + imzali_dosya_adi(surum, platform);
+  for (std::string_view alan : bol(imza.guvenilir_aciklama, '\t'))
+    if (alan == beklenen) return {};
+  return hata(SURUM_BAGLI_DEGIL_METNI);
+}
+
 // --- the manifest -----------------------------------------------------------
 
 Sonuc<std::optional<Guncelleme>> bildirim_coz(std::string_view json_metni, std::string_view platform,
                                               std::string_view mevcut) {
-  const json j = json::parse(json_metni, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded() || !j.is_object()) return hata(BILDIRIM_OKUNAMADI_METNI);
+  const std::optional<json> okunan = json_oku(json_metni);
+  if (!okunan || !okunan->is_object()) return hata(BILDIRIM_OKUNAMADI_METNI);
+  const json& j = *okunan;
 
   const auto surum = j.find("version");
   if (surum == j.end() || !surum->is_string()) return hata(SURUM_OKUNAMADI_METNI);
@@ -297,7 +311,10 @@ Sonuc<std::optional<Guncelleme>> Guncelleyici::denetle() {
   if (!ayar_.bildirim_adresi.starts_with(HTTPS)) return hata(GUVENSIZ_ADRES_METNI);
   HttpIstek istek{.adres = ayar_.bildirim_adresi, .basliklar = {{"Accept", "application/json"}}};
   auto alinan = istemci_->gonder(istek);
-  if (!alinan) return hata("Güncelleme bilgisi alınamadı: " + alinan.error());
+  if (!alinan) {
+    if (ayar_.neden_yaz) ayar_.neden_yaz(GUNCELLEME_NEDENI_ONEKI + alinan.error());
+    return hata(BILDIRIM_ALINAMADI_METNI);
+  }
   const HttpYanit& yanit = *alinan;
   if (yanit.durum != 200)
     return hata("Güncelleme sunucusu " + std::to_string(yanit.durum) + " yanıtı verdi.");
@@ -345,21 +362,35 @@ Sonuc<void> Guncelleyici::indir_ve_kur(std::string_view surum,
       akis_hatasi = "Güncelleme sunucusu " + std::to_string(durum) + " yanıtı verdi.";
       return false;
     }
-    if (uzunluk) dosya.reserve(static_cast<std::size_t>(*uzunluk));
+    // The announced length is only checked, never reserved: the other side
+    // may claim any number.
+    if (uzunluk && *uzunluk > ayar_.en_buyuk_dosya) {
+      akis_hatasi = DOSYA_COK_BUYUK_METNI;
+      return false;
+    }
     if (olay) olay({IndirmeOlayi::Tur::basladi, uzunluk, 0});
     return true;
   };
   akis.parca = [&](std::string_view parca) {
+    if (parca.size() > ayar_.en_buyuk_dosya - std::min<std::uint64_t>(ayar_.en_buyuk_dosya, dosya.size())) {
+      akis_hatasi = DOSYA_COK_BUYUK_METNI;
+      return false;
+    }
     dosya.append(parca);
     if (olay) olay({IndirmeOlayi::Tur::ilerleme, std::nullopt, parca.size()});
     return true;
   };
   HttpIstek istek{.adres = g->adres, .toplam_sure = ayar_.indirme_suresi};
-  if (auto y = istemci_->akit(istek, akis); !y) return hata(akis_hatasi.value_or(y.error()));
+  if (auto y = istemci_->akit(istek, akis); !y) {
+    if (akis_hatasi) return hata(*akis_hatasi);
+    if (ayar_.neden_yaz) ayar_.neden_yaz(GUNCELLEME_NEDENI_ONEKI + y.error());
+    return hata(INDIRME_BASARISIZ_METNI);
+  }
   if (olay) olay({IndirmeOlayi::Tur::bitti, std::nullopt, 0});
 
   // Verified before a byte is written.
   TRY(imza_dogrula(anahtar, imza, dosya));
+  TRY(surum_baglar(imza, g->surum, ayar_.platform));
   return program_degistir(ayar_.program, dosya);
 }
 

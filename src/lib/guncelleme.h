@@ -63,6 +63,17 @@ inline constexpr const char* KLASOR_YAZILAMAZ_METNI = "Güncelleme kurulamaz: pr
 // presence tells an installed program from one run where it was built.
 inline constexpr const char* KURULUM_LISTESI = "kurulum-listesi";
 inline constexpr const char* SURUYOR_METNI = "Güncelleme zaten indiriliyor.";
+inline constexpr const char* SURUM_BAGLI_DEGIL_METNI =
+    "Güncellemenin imzası sunulan sürüm ve platform için verilmemiş.";
+inline constexpr const char* INDIRME_BASARISIZ_METNI =
+    "İnternet bağlantısı yok ya da güncelleme sunucusuna ulaşılamıyor.";
+inline constexpr const char* DOSYA_COK_BUYUK_METNI = "Güncelleme dosyası izin verilen boyutu aşıyor.";
+inline constexpr const char* BILDIRIM_ALINAMADI_METNI =
+    "Güncelleme bilgisi alınamadı: internet bağlantısı yok ya da güncelleme sunucusuna ulaşılamıyor.";
+// Before the cause of a failed check or download in the journal.
+inline constexpr const char* GUNCELLEME_NEDENI_ONEKI = "Güncelleme sunucusuna ulaşılamadı · ";
+// The largest installer a download accepts (the program is a few tens of MB).
+inline constexpr std::uint64_t GUNCELLEME_EN_BUYUK = 256u * 1024 * 1024;
 
 // --- versions ---------------------------------------------------------------
 
@@ -109,6 +120,17 @@ struct MinisignImzasi {
 [[nodiscard]] Sonuc<void> imza_dogrula(const MinisignAnahtari& anahtar, const MinisignImzasi& imza,
                                        std::string_view dosya);
 
+// The name a release's executable is signed under: "dokvara-<version>-<platform>".
+// A release is signed with `minisign -S -m dokvara-1.2.3-linux-x86_64`, whose
+// trusted comment names the file ("timestamp:...\tfile:dokvara-1.2.3-linux-x86_64").
+[[nodiscard]] std::string imzali_dosya_adi(std::string_view surum, std::string_view platform);
+// Whether the trusted comment's `file:` field (tab-separated fields) names
+// imzali_dosya_adi(surum, platform) exactly: the manifest alone, which is not
+// signed, can then not offer an older signed release under a newer number.
+// Fails with SURUM_BAGLI_DEGIL_METNI. Trust it only after imza_dogrula.
+[[nodiscard]] Sonuc<void> surum_baglar(const MinisignImzasi& imza, std::string_view surum,
+                                       std::string_view platform);
+
 // --- the manifest -----------------------------------------------------------
 
 // A release on offer.
@@ -146,6 +168,11 @@ struct GuncellemeAyari {
   std::filesystem::path program;  // the executable an install replaces
   // The download's total time-out; the manifest has the client's own.
   std::chrono::milliseconds indirme_suresi{std::chrono::minutes(10)};
+  // A download announced or grown past this many bytes is refused.
+  std::uint64_t en_buyuk_dosya = GUNCELLEME_EN_BUYUK;
+  // Where the real cause of a check or download that found no server goes
+  // (the journal); the user sees a fixed text. Empty: nowhere.
+  std::function<void(std::string_view neden)> neden_yaz;
 };
 
 // The update host: DOKVARA_GUNCELLEME_ADRESI when it is set and begins with

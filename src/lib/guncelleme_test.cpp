@@ -285,11 +285,16 @@ class GuncelleyiciTest : public ::testing::Test {
     sunulan_ = dosya;
   }
 
-  Guncelleyici guncelleyici(std::string anahtar) const {
+  Guncelleyici guncelleyici(std::string anahtar, std::uint64_t en_buyuk = GUNCELLEME_EN_BUYUK) {
     GuncellemeAyari a;
     a.bildirim_adresi = adres(GUNCELLEME_YOLU);
     a.anahtar = std::move(anahtar);
     a.program = program_;
+    a.en_buyuk_dosya = en_buyuk;
+    a.neden_yaz = [this](std::string_view neden) {
+      std::lock_guard k(kilit_);
+      nedenler_.emplace_back(neden);
+    };
     return Guncelleyici(a, istemci_);
   }
 
@@ -303,6 +308,7 @@ class GuncelleyiciTest : public ::testing::Test {
   std::string bildirim_ = "{}", sunulan_;
   bool parcali_ = false;
   std::atomic<int> bildirim_istekleri_{0};
+  std::vector<std::string> nedenler_;  // under kilit_
   const TestAnahtari anahtar_ = TestAnahtari::uret();
   const std::string yeni_ = "#!/bin/sh\nexit 42\n#" + std::string(300000, 'x') + "\n";
 };
@@ -429,6 +435,14 @@ TEST_F(GuncelleyiciTest, NothingIsWrittenWhenTheDownloadDoesNotVerify) {
       {"signed with another key", yeni_, baska.imzala(yeni_), "/dosya/dokvara", BASKA_ANAHTAR_METNI},
       {"signature unreadable", yeni_, "QUFBQQ==", "/dosya/dokvara", IMZA_OKUNAMADI_METNI},
       {"file missing", yeni_, anahtar_.imzala(yeni_), "/dosya/yok", "Güncelleme sunucusu 404 yanıtı verdi."},
+      // The manifest is not signed: an older release, correctly signed,
+      // offered under a newer number is refused.
+      {"older release under a newer number", yeni_, anahtar_.imzala(yeni_, true, "1.0.9"), "/dosya/dokvara",
+       SURUM_BAGLI_DEGIL_METNI},
+      {"signed for another platform", yeni_, anahtar_.imzala(yeni_, true, "1.0.11", "windows-x86_64"),
+       "/dosya/dokvara", SURUM_BAGLI_DEGIL_METNI},
+      {"signed name without a version", yeni_, anahtar_.parcalar(yeni_).metin(), "/dosya/dokvara",
+       SURUM_BAGLI_DEGIL_METNI},
   };
   for (const auto& d : durumlar) {
     Guncelleyici g = guncelleyici(anahtar_.acik_metin());
@@ -438,6 +452,49 @@ TEST_F(GuncelleyiciTest, NothingIsWrittenWhenTheDownloadDoesNotVerify) {
     EXPECT_EQ(oku(program_), eski) << d.ad;
     EXPECT_EQ(fs::status(program_).permissions(), fs::perms(0751)) << d.ad;
     EXPECT_EQ(klasordekiler(program_.parent_path()), (std::vector<std::string>{"dokvara", KURULUM_LISTESI})) << d.ad;
+  }
+}
+
+// A download past the largest installer is stopped, whether its length is
+// announced (and never reserved: a claimed terabyte must not end the
+// program) or it only grows; a download that finds no server tells the user
+// in Turkish and the journal why.
+TEST_F(GuncelleyiciTest, OversizedOrFailedDownloadsInstallNothing) {
+  const std::string eski = oku(program_);
+  for (bool parcali : {false, true}) {
+    parcali_ = parcali;
+    Guncelleyici g = guncelleyici(anahtar_.acik_metin(), yeni_.size() - 1);
+    yayinla("1.0.11", yeni_, anahtar_.imzala(yeni_));
+    ASSERT_TRUE(g.denetle());
+    EXPECT_EQ(hata_metni(g.indir_ve_kur("1.0.11", nullptr)), DOSYA_COK_BUYUK_METNI) << parcali;
+    EXPECT_EQ(oku(program_), eski);
+  }
+
+  Guncelleyici g = guncelleyici(anahtar_.acik_metin());
+  yayinla("1.0.11", yeni_, anahtar_.imzala(yeni_));
+  {
+    std::lock_guard k(kilit_);
+    json j = json::parse(bildirim_);
+    j["platforms"][GUNCELLEME_PLATFORMU]["url"] = "https://127.0.0.1:1/dosya/dokvara";
+    bildirim_ = j.dump();
+  }
+  ASSERT_TRUE(g.denetle());
+  EXPECT_EQ(hata_metni(g.indir_ve_kur("1.0.11", nullptr)), INDIRME_BASARISIZ_METNI);
+  EXPECT_EQ(oku(program_), eski);
+
+  // A check that finds no server: the same, for the manifest.
+  GuncellemeAyari ayar = g.ayar();
+  ayar.bildirim_adresi = "https://127.0.0.1:1" + std::string(GUNCELLEME_YOLU);
+  Guncelleyici bulamayan(ayar, istemci_);
+  auto d = bulamayan.denetle();
+  ASSERT_FALSE(d);
+  EXPECT_EQ(d.error(), BILDIRIM_ALINAMADI_METNI);
+
+  std::lock_guard k(kilit_);
+  ASSERT_EQ(nedenler_.size(), 2u);
+  for (const std::string& neden : nedenler_) {
+    EXPECT_TRUE(neden.starts_with(GUNCELLEME_NEDENI_ONEKI)) << neden;
+    EXPECT_GT(neden.size(), std::string_view(GUNCELLEME_NEDENI_ONEKI).size());
   }
 }
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "lib/guncelleme.h"
+
 namespace dokvara::test {
 
 inline std::string b64(std::string_view bayt) {
@@ -98,8 +100,12 @@ struct TestAnahtari {
     return p;
   }
 
-  // The manifest's `signature` for `dosya`.
-  std::string imzala(std::string_view dosya, bool on_ozetli = true) const { return parcalar(dosya, on_ozetli).metin(); }
+  // The manifest's `signature` for `dosya`, signed as the release `surum`
+  // of `platform` (the trusted comment minisign writes for that file name).
+  std::string imzala(std::string_view dosya, bool on_ozetli = true, std::string_view surum = "1.0.11",
+                     std::string_view platform = GUNCELLEME_PLATFORMU) const {
+    return parcalar(dosya, on_ozetli, "timestamp:1766300000\tfile:" + imzali_dosya_adi(surum, platform)).metin();
+  }
 };
 
 }  // namespace dokvara::test

@@ -1,5 +1,6 @@
 #include "lib/http_istemci.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -18,9 +19,24 @@ void curl_hazirla() {
   std::call_once(bir_kez, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The collected body and its limit; a piece that would pass the limit stops
+// the transfer (a write error) and is remembered, so the failure is told
+// apart from a connection cut short.
+struct GovdeHedefi {
+  std::string* govde = nullptr;
+  std::size_t sinir = 0;
+  bool asildi = false;
+};
+
 size_t govde_yaz(char* veri, size_t boyut, size_t adet, void* hedef) {
-  static_cast<std::string*>(hedef)->append(veri, boyut * adet);
-  return boyut * adet;
+  auto* h = static_cast<GovdeHedefi*>(hedef);
+  const std::size_t n = boyut * adet;
+  if (n > h->sinir - std::min(h->sinir, h->govde->size())) {
+    h->asildi = true;
+    return 0;
+  }
+  h->govde->append(veri, n);
+  return n;
 }
 
 // The streaming form's write callback: the reply's start once, then each
@@ -144,12 +160,15 @@ Sonuc<HttpYanit> HttpIstemci::aktar(const HttpIstek& istek, const HttpAkisi* aki
   if (ayar_.ca_dosyasi) curl_easy_setopt(c, CURLOPT_CAINFO, ayar_.ca_dosyasi->c_str());
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, hata_tamponu);
   AkisDurumu akis_durumu{c, akis};
+  GovdeHedefi govde_hedefi{&yanit.govde, istek.en_fazla_govde};
   if (akis != nullptr) {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &akis_yaz);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &akis_durumu);
   } else {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &govde_yaz);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &yanit.govde);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &govde_hedefi);
+    // An announced length past the limit is refused before the body.
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(istek.en_fazla_govde));
   }
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &baslik_yaz);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &yanit.basliklar);
@@ -178,6 +197,11 @@ Sonuc<HttpYanit> HttpIstemci::aktar(const HttpIstek& istek, const HttpAkisi* aki
   curl_slist_free_all(basliklar);
   curl_easy_cleanup(c);
   curl_mime_free(form);
+  if (akis == nullptr && (govde_hedefi.asildi || kod == CURLE_FILESIZE_EXCEEDED)) {
+    yanit.govde.clear();
+    yanit.govde.shrink_to_fit();
+    return hata(YANIT_COK_BUYUK_METNI);
+  }
   if (kod != CURLE_OK && istek.yarim_govde_yanittir && yanit.durum > 0) {
     yanit.govde.clear();
     yanit.govde_kesildi = true;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "temel/json_oku.h"
 #include "temel/sonuc.h"
 
 namespace dokvara {
@@ -35,7 +36,15 @@ struct HttpIstek {
   // sets the Content-Type with its boundary). Not owned; it must live until
   // the request returns.
   const CokParcaliGovde* cok_parcali = nullptr;
+  // The longest body collected (gonder): a reply announced or grown past it
+  // fails with YANIT_COK_BUYUK_METNI, whatever `yarim_govde_yanittir` says,
+  // so a hostile or broken server cannot fill the memory. Streaming callers
+  // (akit) count for themselves.
+  std::size_t en_fazla_govde = JSON_EN_BUYUK;
 };
+
+// The failure of a reply longer than the request's `en_fazla_govde`.
+inline constexpr const char* YANIT_COK_BUYUK_METNI = "Sunucunun yanıtı izin verilen boyutu aşıyor.";
 
 struct HttpYanit {
   long durum = 0;
@@ -74,7 +83,8 @@ class HttpIstemci {
   ~HttpIstemci();
 
   // Sends the request; redirects are not followed. A transport failure gives
-  // libcurl's message; any HTTP status is a reply.
+  // libcurl's message (a body past `en_fazla_govde`: YANIT_COK_BUYUK_METNI);
+  // any HTTP status is a reply.
   [[nodiscard]] Sonuc<HttpYanit> gonder(const HttpIstek& istek) const;
   // As gonder, with the body handed to `akis` piece by piece instead of
   // collected (HttpYanit::govde stays empty). A transfer that `akis` stopped

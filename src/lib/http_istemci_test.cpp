@@ -39,6 +39,16 @@ class HttpIstemciTest : public ::testing::Test {
       y.set_content(std::string(200000, 'b'), "application/octet-stream");
     });
     sunucu_->Get("/bos", [](const httplib::Request&, httplib::Response& y) { y.status = 204; });
+    // 200,000 bytes without an announced length.
+    sunucu_->Get("/parcali", [](const httplib::Request&, httplib::Response& y) {
+      y.set_chunked_content_provider("application/json", [](std::size_t konum, httplib::DataSink& hedef) {
+        if (konum >= 200000) {
+          hedef.done();
+          return true;
+        }
+        return hedef.write(std::string(10000, ' ').data(), 10000);
+      });
+    });
     sunucu_->Get("/yavas", [](const httplib::Request&, httplib::Response& y) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1500));
       y.set_content("geç", "text/plain");
@@ -100,6 +110,25 @@ TEST_F(HttpIstemciTest, DoesNotFollowRedirects) {
 TEST_F(HttpIstemciTest, ARequestsOwnTimeOutEndsASlowReply) {
   auto y = istemci()->gonder({.adres = adres("/yavas"), .toplam_sure = std::chrono::milliseconds(300)});
   ASSERT_FALSE(y.has_value());
+}
+
+// A body past the request's limit fails with its own text, whether the
+// length was announced or the body only grew, and also where a cut body
+// would otherwise count as an empty one.
+TEST_F(HttpIstemciTest, ABodyPastTheLimitIsRefused) {
+  for (const char* yol : {"/buyuk", "/parcali"}) {
+    for (bool yarim : {false, true}) {
+      SCOPED_TRACE(std::string(yol) + (yarim ? " yarim" : ""));
+      HttpIstek i{.adres = adres(yol), .yarim_govde_yanittir = yarim, .en_fazla_govde = 199999};
+      auto y = istemci()->gonder(i);
+      ASSERT_FALSE(y.has_value());
+      EXPECT_EQ(y.error(), YANIT_COK_BUYUK_METNI);
+      i.en_fazla_govde = 200000;
+      auto tam = istemci()->gonder(i);
+      ASSERT_TRUE(tam.has_value()) << tam.error();
+      EXPECT_EQ(tam->govde.size(), 200000u);
+    }
+  }
 }
 
 TEST_F(HttpIstemciTest, AClosedPortIsATransportError) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/durum.h"
+#include "lib/veritabani.h"
 #include "platform/sahte/sahte_kabuk.h"
 #include "platform/sahte/sahte_koruyucu.h"
 
@@ -87,14 +88,14 @@ TEST_F(KurulumTest, ADatabaseThatDoesNotOpenLeavesTheProgramRunningWithItsText) 
 
   auto u = kurulum(kabuk_, girdi());
   ASSERT_TRUE(u.has_value()) << u.error();
-  EXPECT_EQ(son_hata_oku(**u), "Veritabanı anahtarı bu Windows kullanıcısında açılamadı.");
+  EXPECT_EQ(son_hata_oku(**u), ANAHTAR_COZULEMEDI);
   auto vt = vt_al(**u);
   ASSERT_FALSE(vt.has_value());
   EXPECT_EQ(vt.error(), "Program henüz etkinleştirilmedi.");
   auto d = durum_bilgisi(**u);
   EXPECT_EQ(d.size(), 7u);
   EXPECT_EQ(d["etkin"], false);
-  EXPECT_EQ(d["son_hata"], "Veritabanı anahtarı bu Windows kullanıcısında açılamadı.");
+  EXPECT_EQ(d["son_hata"], ANAHTAR_COZULEMEDI);
 }
 
 TEST_F(KurulumTest, MaximisesOnASmallMonitorOnly) {

@@ -50,6 +50,9 @@ struct Uygulama {
   std::shared_ptr<HttpIstemci> istemci;
   KirilabilirKilit<std::optional<vt::Baglanti>> vt;
   std::mutex senk_kilidi;
+  // Under `senk_kilidi`: why the last cycle that found no connection failed;
+  // empty until then and once a cycle reached the server.
+  std::string son_baglanti_nedeni;
   Uyandirma uyandirma;
   KirilabilirKilit<std::optional<std::string>> son_hata;
   std::atomic<bool> acik{false};

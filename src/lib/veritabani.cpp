@@ -8,6 +8,9 @@
 #include <array>
 #include <cassert>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -19,6 +22,7 @@
 #include "temel/denetim.h"
 #include "temel/rastgele.h"
 #include "lib/uygulama.h"
+#include "lib/yedek.h"
 
 namespace dokvara {
 
@@ -174,6 +178,47 @@ Sonuc<void> veritabani_ac(Uygulama& u) {
   (*tutucu)->emplace(std::move(b));
   (*tutucu)->value().kilide_bagla(&u.vt);
   return {};
+}
+
+Sonuc<void> acilamayanlari_ayir(const std::filesystem::path& klasor, std::string_view damga) {
+  namespace fs = std::filesystem;
+  const std::string vt = VERITABANI_DOSYASI;
+  for (const std::string ad : {vt, vt + "-wal", vt + "-shm", std::string(ANAHTAR_DOSYASI), std::string(YEDEK_KLASORU)}) {
+    const fs::path kaynak = klasor / ad;
+    struct stat st {};
+    if (::lstat(kaynak.c_str(), &st) != 0) {
+      if (errno == ENOENT) continue;
+      return hata(AYRILAMADI + ad + ": " + std::strerror(errno));
+    }
+    const std::string hedef_kok = ad + ACILAMAYAN_EKI + std::string(damga);
+    for (int n = 1;; ++n) {
+      const fs::path hedef = klasor / (n == 1 ? hedef_kok : hedef_kok + "-" + std::to_string(n));
+      // RENAME_NOREPLACE: a name taken meanwhile is never overwritten.
+      if (::renameat2(AT_FDCWD, kaynak.c_str(), AT_FDCWD, hedef.c_str(), RENAME_NOREPLACE) == 0) break;
+      if (errno != EEXIST || n >= 1000) return hata(AYRILAMADI + ad + ": " + std::strerror(errno));
+    }
+  }
+  return {};
+}
+
+Sonuc<void> etkinlestirme_icin_ac(Uygulama& u) {
+  {
+    auto tutucu = vt_al(u);
+    if (tutucu) return {};
+    // A broken lock, or a state without a key protector, is not a database
+    // to open here.
+    if (tutucu.error() != ETKIN_DEGIL || u.koruyucu == nullptr) return hata(tutucu.error());
+  }
+  auto acildi = veritabani_ac(u);
+  if (acildi) return {};
+  if (acildi.error() != ANAHTAR_COZULEMEDI && acildi.error() != ANAHTAR_UYUSMUYOR) return acildi;
+  char damga[32] = {0};
+  const std::time_t simdi = std::time(nullptr);
+  std::tm yerel {};
+  ::localtime_r(&simdi, &yerel);
+  std::strftime(damga, sizeof damga, "%Y%m%d-%H%M%S", &yerel);
+  TRY(acilamayanlari_ayir(u.veri_klasoru, damga));
+  return veritabani_ac(u);
 }
 
 Sonuc<void> yerel_tablolari_bosalt(vt::Baglanti& b) {

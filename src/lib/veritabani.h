@@ -36,11 +36,11 @@ inline constexpr std::size_t ANAHTAR_BOYU = 32;
 
 // The failure texts of veritabani_ac; those ending in ": " are followed by
 // the file system's or the database library's own message.
-inline constexpr const char* KORUMA_BASARISIZ = "Windows anahtar koruması başarısız.";
+inline constexpr const char* KORUMA_BASARISIZ = "Anahtarlık koruması başarısız.";
 inline constexpr const char* ANAHTAR_YAZILAMADI = "Anahtar yazılamadı: ";
 inline constexpr const char* ANAHTAR_OKUNAMADI = "Anahtar okunamadı: ";
 inline constexpr const char* ANAHTAR_COZULEMEDI =
-    "Veritabanı anahtarı bu Windows kullanıcısında açılamadı.";
+    "Veritabanı anahtarı bu kullanıcı hesabında açılamadı.";
 inline constexpr const char* VT_ACILAMADI = "Veritabanı açılamadı: ";
 inline constexpr const char* ANAHTAR_UYGULANAMADI = "Veritabanı anahtarı uygulanamadı: ";
 inline constexpr const char* ANAHTAR_UYUSMUYOR = "Yerel veritabanı açılamadı (anahtar uyuşmuyor).";
@@ -164,5 +164,24 @@ std::string anahtar_deyimi(std::span<const uint8_t, ANAHTAR_BOYU> anahtar);
 // held; a broken lock answers "kilit" and closes the new connection.
 // Requires: u.koruyucu is set.
 [[nodiscard]] Sonuc<void> veritabani_ac(Uygulama& u);
+
+// The suffix of the files set aside, followed by the local time
+// (YYYYMMDD-HHMMSS), e.g. "marina.db.acilamayan-20261227-061500".
+inline constexpr const char* ACILAMAYAN_EKI = ".acilamayan-";
+inline constexpr const char* AYRILAMADI = "Açılamayan yerel veriler yana ayrılamadı: ";
+
+// Moves the database (with its log files), the key file and the backups
+// folder of `klasor` aside under `<name>` ACILAMAYAN_EKI `damga`, each that
+// exists; a name already taken gets "-2", "-3", ... Nothing is ever deleted
+// or overwritten. Stops at the first rename that fails (AYRILAMADI + the
+// system's text); what was moved stays moved.
+[[nodiscard]] Sonuc<void> acilamayanlari_ayir(const std::filesystem::path& klasor, std::string_view damga);
+
+// Before an enrolment: the open database, or the one veritabani_ac opens now
+// (the keyring may be back). When the key cannot be unsealed or does not fit
+// the database, the old files are set aside with acilamayanlari_ayir (dated
+// now), never deleted, so they can be opened again if the keyring returns,
+// and a new key and database are made. Any other failure is its text.
+[[nodiscard]] Sonuc<void> etkinlestirme_icin_ac(Uygulama& u);
 
 }  // namespace dokvara

@@ -83,7 +83,10 @@ Sonuc<void> yerel_giris_yap(platform::Kabuk& kabuk, Uygulama& u, std::string_vie
   // A damaged hash is told apart before the name's verdict is used.
   auto ozet = sifre_ozeti_coz(*kimlik.sifre_ozeti);
   if (!ozet) return hata(KAYITLI_SIFRE_BOZUK);
-  if (!ad_uyar || !sifre_dogrula(*ozet, sifre)) return hata(GIRIS_HATALI);
+  // The hash is spent whatever the name's verdict, so a wrong user name
+  // takes as long as a wrong password and the answer tells neither apart.
+  const bool sifre_uyar = sifre_dogrula(*ozet, sifre);
+  if (!ad_uyar || !sifre_uyar) return hata(GIRIS_HATALI);
 
   u.acik.store(true);
   u.uyandirma.uyandir();
@@ -163,7 +166,9 @@ constexpr ArgumanTanimi METIN_ID[] = {{"id", Tur::Metin}};
 constexpr std::span<const ArgumanTanimi> YOK = {};
 constexpr KomutTanimi KOMUTLAR[] = {
     {"durum", YOK, Calisma::SatirIci, SERBEST, durum_govdesi},
-    {"yerel_giris", YEREL_GIRIS, Calisma::SatirIci, SERBEST, yerel_giris_govdesi},  // it unlocks
+    // It unlocks; a task, since the password hash (about 0.1 s) would hold
+    // the window's thread.
+    {"yerel_giris", YEREL_GIRIS, Calisma::Gorev, SERBEST, yerel_giris_govdesi},
     {"kilitle", YOK, Calisma::SatirIci, SERBEST, kilitle_govdesi},
     {"senk_bilgi", YOK, Calisma::SatirIci, SERBEST, senk_bilgi_govdesi},
     {"reddedileni_kapat", METIN_ID, Calisma::SatirIci, SERBEST, reddedileni_kapat_govdesi},

@@ -6,6 +6,7 @@
 
 #include "lib/dagitici.h"
 
+#include <chrono>
 #include <clocale>
 #include <fstream>
 #include <functional>
@@ -49,6 +50,7 @@ class YerelKomutlar : public ::testing::Test {
   Cevap cagir(const char* ad, json argumanlar = json::object()) {
     auto c = sahte_cagri(ad, std::move(argumanlar));
     EXPECT_TRUE(komut_dagitici(tablo_, kabuk_, o_.u, c.cagri)) << ad;
+    EXPECT_TRUE(c.kanal->bekle(std::chrono::seconds(10))) << ad;  // yerel_giris runs as a task
     EXPECT_EQ(c.kanal->yanit_sayisi(), 1) << ad;
     if (auto h = c.kanal->hata_metni()) return {std::nullopt, *h};
     return {c.kanal->deger_json(), std::nullopt};
@@ -166,6 +168,7 @@ TEST_F(YerelKomutlar, GirisVeritabaniKorumalari) {
     Uygulama bos;  // no database open
     auto c = sahte_cagri("yerel_giris", {{"kullanici", "admin"}, {"sifre", SIFRE}});
     ASSERT_TRUE(komut_dagitici(tablo_, kabuk_, bos, c.cagri));
+    ASSERT_TRUE(c.kanal->bekle(std::chrono::seconds(10)));
     EXPECT_EQ(c.kanal->hata_metni(), ETKIN_DEGIL);
     EXPECT_FALSE(bos.acik.load());
   }

@@ -14,6 +14,7 @@
 #include "lib/baglam.h"
 #include "lib/dagitici.h"
 #include "lib/guncelleme.h"
+#include "lib/gunluk.h"
 #include "lib/http_istemci.h"
 #include "lib/kurulum.h"
 #include "lib/olay.h"
@@ -158,6 +159,13 @@ int calistir(int argc, char** argv) {
   auto guncelleme_istemcisi = HttpIstemci::olustur(varsayilan_http_ayarlari());
   if (!guncelleme_istemcisi) olumcul(std::string("Dokvara başlatılamadı: ") + guncelleme_istemcisi.error());
   GuncellemeAyari guncelleme = program_guncelleme_ayari();
+  // Why a check or download found no server goes into the journal, once the
+  // state is there (the user sees a fixed text).
+  guncelleme.neden_yaz = [program](std::string_view neden) {
+    Uygulama* u = program->uygulama.load();
+    if (u == nullptr) return;
+    if (auto tutucu = vt_al(*u)) gunluk_yaz(***tutucu, GUNLUK_BAGLANTI, neden);
+  };
   kancalar.yeniden_baslat = [program = guncelleme.program, argumanlar = std::vector<std::string>(argv, argv + argc)] {
     return platform::surec_yeniden_baslat(program, argumanlar);
   };

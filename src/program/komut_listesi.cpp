@@ -13,7 +13,7 @@ constexpr BeklenenKomut BEKLENEN[] = {
     {"kesif", C::Gorev, SERBEST},
     {"etkinlestir", C::Gorev, SERBEST},
     {"ilk_esitleme", C::Gorev, SERBEST},
-    {"yerel_giris", C::SatirIci, SERBEST},
+    {"yerel_giris", C::Gorev, SERBEST},
     {"kilitle", C::SatirIci, SERBEST},
     {"tablolar", C::SatirIci, KILITLI},
     {"senk_bilgi", C::SatirIci, SERBEST},

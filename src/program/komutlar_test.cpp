@@ -32,9 +32,9 @@ TEST(ProgramKomutTablosu, AdlarCalismaVeKilitDenetimi) {
   EXPECT_EQ(adlar.size(), 37u);
   EXPECT_EQ(tablo->komutlar().size(), 37u);
   EXPECT_EQ(kilit_denetimli, kilitli);
-  EXPECT_EQ(satir_ici, 9);
+  EXPECT_EQ(satir_ici, 8);
   EXPECT_EQ(ana, 10);
-  EXPECT_EQ(gorev, 18);
+  EXPECT_EQ(gorev, 19);  // yerel_giris hashes off the window's thread
   EXPECT_EQ(tablo->bul("etkinlestir")->argumanlar[3].ad, "cihazAdi");
 }
 

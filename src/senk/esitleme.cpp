@@ -57,12 +57,12 @@ SenkSonuc<void> nabiz_ayari_yaz(SenkBaglami& s, std::string_view anahtar, std::s
 SenkSonuc<bool> nabiz(SenkBaglami& s, const Hazirlik& h) {
   const json yanit = SENK_TRY(
       senk_istek(*s.u.istemci, h.base, h.anahtar, "POST", "/api/sync/nabiz", json{{"bekleyen", h.bekleyen}}));
-  if (auto sinir = tamsayi_alani(yanit, "cevrimdisi_sinir_saat"))
+  if (auto sinir = sayac_alani(yanit, "cevrimdisi_sinir_saat"))
     SENK_TRY(nabiz_ayari_yaz(s, "sinir_saat", std::to_string(*sinir)));
   if (yanit.is_object())
     if (auto sil = yanit.find("silebilir"); sil != yanit.end() && sil->is_boolean())
       SENK_TRY(nabiz_ayari_yaz(s, "silebilir", sil->get<bool>() ? "1" : "0"));
-  auto son = tamsayi_alani(yanit, "imlec_son");
+  auto son = sayac_alani(yanit, "imlec_son");
   if (!son || *son >= h.imlec) return false;
   SENK_TRY(sunucu_sifirlandi(s));
   return true;
@@ -165,6 +165,7 @@ void esitleme_turu(platform::Kabuk& kabuk, Uygulama& u, bool zorla) {
 
   if (sonuc) {
     u.cevrimici.store(true);
+    u.son_baglanti_nedeni.clear();
     son_hata_yaz(u, std::nullopt);
     if (!cevrimiciydi) baglanti_satiri(s, GUNLUK_BAGLANTI, BAGLANTI_GELDI);
     veri_yayinla(kabuk, degisen);
@@ -182,6 +183,12 @@ void esitleme_turu(platform::Kabuk& kabuk, Uygulama& u, bool zorla) {
       case SenkHataTuru::BaglantiYok:
         u.cevrimici.store(false);
         if (cevrimiciydi) cevrimdisi_yaz(s);
+        // Why, once per loss of the connection (and once for a run that
+        // starts without one): the texts of repeated time-outs differ by
+        // their milliseconds and would fill the journal.
+        if (!h.neden.empty() && (cevrimiciydi || u.son_baglanti_nedeni.empty()))
+          baglanti_satiri(s, GUNLUK_BAGLANTI, BAGLANTI_NEDENI_ONEKI + h.neden);
+        if (!h.neden.empty()) u.son_baglanti_nedeni = h.neden;
         son_hata_yaz(u, senk_hata_metni(h));
         veri_yayinla(kabuk, degisen);
         break;

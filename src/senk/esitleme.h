@@ -41,6 +41,11 @@ namespace dokvara::senk {
 
 inline constexpr const char* BAGLANTI_GELDI = "Bağlantı geri geldi · eşitlendi";
 inline constexpr const char* BAGLANTI_KESILDI = "Bağlantı kesildi · değişiklikler bu bilgisayarda kuyruğa alınıyor";
+// Before the cause of a cycle that found no connection (a certificate the
+// system does not trust, a reply too large, a refused connection), journaled
+// when the connection is lost and at the first failed cycle of a run; the
+// user's text stays BAGLANTI_YOK_METNI.
+inline constexpr const char* BAGLANTI_NEDENI_ONEKI = "Sunucuya ulaşılamadı · ";
 // Seconds after which a cycle refreshes the server settings by itself.
 inline constexpr int64_t AYAR_YENILEME_SANIYESI = 601;
 

@@ -5,6 +5,7 @@
 // settings refresh's age, and a wipe while a cycle runs.
 #include "senk/esitleme.h"
 
+#include <filesystem>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "senk/senk_test_ortak.h"
 #include "senk/yerel_silme.h"
 #include "temel/ana_iplik.h"
+#include "test/tls_sertifika.h"
 
 namespace dokvara::senk {
 namespace {
@@ -222,7 +224,10 @@ TEST_F(EsitlemeTest, ALostAnswerResendsTheSameIdsAndTheServerAppliesEachOnce) {
   EXPECT_FALSE(o_.vt.u.cevrimici.load());
   EXPECT_EQ(son_hata_oku(o_.vt.u), BAGLANTI_YOK_METNI);
   for (const auto& u : uuidler) EXPECT_EQ(durum_of(islem_id(u)), "bekliyor|");
-  EXPECT_EQ(o_.gunluk(), (Satirlar{CEVRIMDISI_SATIRI}));
+  const Satirlar kesilince = o_.gunluk();
+  ASSERT_EQ(kesilince.size(), 2u);
+  EXPECT_EQ(kesilince[0], CEVRIMDISI_SATIRI);
+  EXPECT_TRUE(kesilince[1].starts_with(std::string("Bağlantı|") + BAGLANTI_NEDENI_ONEKI)) << kesilince[1];
 
   // Next cycle: the answer is cut after the server processed it again, so
   // the same cycle's next batch sends the same ids once more.
@@ -371,7 +376,13 @@ TEST_F(EsitlemeTest, TheFlagsAndConnectionLinesFollowTheOutcome) {
   EXPECT_FALSE(o_.vt.u.cevrimici.load());
   EXPECT_EQ(son_hata_oku(o_.vt.u), "Sunucu hatası (500).");
   tur();
-  EXPECT_EQ(o_.gunluk(), (Satirlar{BAGLANTI_SATIRI, CEVRIMDISI_SATIRI, BAGLANTI_SATIRI}));
+  // Going offline journals its cause once (libcurl's time-out text).
+  const Satirlar satirlar = o_.gunluk();
+  ASSERT_EQ(satirlar.size(), 4u);
+  EXPECT_EQ(satirlar[0], BAGLANTI_SATIRI);
+  EXPECT_EQ(satirlar[1], CEVRIMDISI_SATIRI);
+  EXPECT_TRUE(satirlar[2].starts_with(std::string("Bağlantı|") + BAGLANTI_NEDENI_ONEKI)) << satirlar[2];
+  EXPECT_EQ(satirlar[3], BAGLANTI_SATIRI);
   EXPECT_EQ(o_.kabuk.olay_yukleri(olay::VERI).size(), 0u);
 
   // Not enrolled, locked or before the first download: no cycle at all.
@@ -405,6 +416,88 @@ TEST_F(EsitlemeTest, TheHeartbeatWritesTheSettingsItGives) {
     EXPECT_EQ(o_.ayar_oku("sinir_saat"), d.sinir) << d.yanit;
     EXPECT_EQ(o_.ayar_oku("silebilir"), d.silebilir) << d.yanit;
   }
+}
+
+// A hostile or broken server: replies nested past any shape the program
+// reads, larger than any page, with lying lengths or with values of the
+// wrong type or range. None may crash the cycle or fill the memory; each is
+// an unreadable reply, a transport failure with its cause in the journal, or
+// a value left at its default.
+TEST_F(EsitlemeTest, HostileRepliesAreRefusedAsUnreadableOrTooLarge) {
+  struct Durum {
+    const char* ad;
+    SahteYanit yanit;
+    bool baglanti_yok;                 // the cycle ends as BaglantiYok
+    std::string neden = {};            // the journaled cause, when it is one of ours
+  };
+  const std::string derin = std::string(100000, '[') + std::string(100000, ']');
+  const Durum durumlar[] = {
+      {"nested a hundred thousand deep", SahteYanit::ham(200, derin, "application/json"), false},
+      {"nested inside an object", SahteYanit::ham(200, R"({"cevrimdisi_sinir_saat":)" + derin + "}", "application/json"), false},
+      {"a terabyte announced", SahteYanit::yalanci_uzunluk(200, "{}", 1ull << 40), true, YANIT_COK_BUYUK_METNI},
+      {"a length longer than the body", SahteYanit::yalanci_uzunluk(200, R"({"imlec_son":1})", 4096), false},
+  };
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    o_.ayar("sinir_saat", "12");
+    o_.vt.sql("DELETE FROM gunluk");
+    o_.vt.u.cevrimici.store(true);
+    o_.marina->yanit_sirala(NABIZ, d.yanit);
+    tur();
+    EXPECT_EQ(o_.ayar_oku("sinir_saat"), "12");
+    if (d.baglanti_yok) {
+      EXPECT_FALSE(o_.vt.u.cevrimici.load());
+      EXPECT_EQ(son_hata_oku(o_.vt.u), BAGLANTI_YOK_METNI);  // the user's text stays
+      const Satirlar satirlar = o_.gunluk();
+      ASSERT_EQ(satirlar.size(), 2u);
+      EXPECT_EQ(satirlar[0], CEVRIMDISI_SATIRI);
+      EXPECT_EQ(satirlar[1], std::string("Bağlantı|") + BAGLANTI_NEDENI_ONEKI + d.neden);
+    } else {
+      EXPECT_TRUE(o_.vt.u.cevrimici.load());
+    }
+  }
+}
+
+// Values the program computes with: out of their range they are the default.
+TEST_F(EsitlemeTest, ServerValuesOutOfRangeChangeNothing) {
+  o_.ayar("sinir_saat", "12");
+  o_.ayar("imlec", "7");
+  o_.vt.sunucu_kaydi("members", "kalir", 3, "{}");
+  for (const json& yanit : {json{{"cevrimdisi_sinir_saat", -5}, {"imlec_son", -1}},
+                            json{{"cevrimdisi_sinir_saat", "abc"}, {"imlec_son", "abc"}}}) {
+    SCOPED_TRACE(yanit.dump());
+    o_.marina->yanit_sirala(NABIZ, SahteYanit::json_ile(200, yanit));
+    tur();
+    EXPECT_EQ(o_.ayar_oku("sinir_saat"), "12");
+    // A negative newest position is no sign of a replaced data set.
+    EXPECT_EQ(o_.vt.sayi("SELECT count(*) FROM kayit WHERE uuid = 'kalir'"), 1);
+    const json d = durum_bilgisi(o_.vt.u);
+    EXPECT_EQ(d["sinir_saat"], 12);
+    EXPECT_GE(d["kalan_dk"].get<int64_t>(), 0);
+  }
+}
+
+// A server whose certificate the system does not trust: the user reads the
+// usual text, the journal says what was wrong.
+TEST_F(EsitlemeTest, ACertificateFaultIsJournaledWithItsCause) {
+  char sablon[] = "/tmp/dokvara-baska-ca-XXXXXX";
+  ASSERT_NE(::mkdtemp(sablon), nullptr);
+  const test::TlsDosyalari baska = test::tls_dosyalari_uret(sablon, "yabanci");
+  HttpAyarlari a = varsayilan_http_ayarlari();
+  a.ca_dosyasi = baska.ca.string();
+  auto istemci = HttpIstemci::olustur(a);
+  ASSERT_TRUE(istemci);
+  o_.vt.u.istemci = *istemci;
+  tur();
+  EXPECT_FALSE(o_.vt.u.cevrimici.load());
+  EXPECT_EQ(son_hata_oku(o_.vt.u), BAGLANTI_YOK_METNI);
+  const Satirlar satirlar = o_.gunluk();
+  ASSERT_EQ(satirlar.size(), 1u);  // offline from the start: no "Çevrimdışı" line, the cause once
+  EXPECT_TRUE(satirlar[0].starts_with(std::string("Bağlantı|") + BAGLANTI_NEDENI_ONEKI)) << satirlar[0];
+  EXPECT_GT(satirlar[0].size(), std::string("Bağlantı|").size() + std::string(BAGLANTI_NEDENI_ONEKI).size());
+  tur();
+  EXPECT_EQ(o_.gunluk().size(), 1u);  // the same failure again adds nothing
+  std::filesystem::remove_all(sablon);
 }
 
 TEST_F(EsitlemeTest, AReplacedServerDataSetIsDownloadedAgainInTheSameCycle) {

@@ -42,10 +42,10 @@ json alan_ya_da_null(const json& nesne, const char* alan) {
 
 json nesne_ya_da_bos(const json& deger) { return deger.is_object() ? deger : json::object(); }
 
-// The text of a stored integer the server sent: its signed 64-bit value, or
-// `varsayilan` when it is absent, not an integer or out of range.
+// The text of a stored count the server sent: its value, or `varsayilan`
+// when it is absent, not an integer or out of range (negative included).
 std::string tamsayi_metni(const json& deger, int64_t varsayilan) {
-  return std::to_string(tamsayi_al(deger).value_or(varsayilan));
+  return std::to_string(sayac_al(deger).value_or(varsayilan));
 }
 
 std::string https_siz(std::string s) {
@@ -149,6 +149,9 @@ Sonuc<json> etkinlestir(platform::Kabuk& kabuk, Uygulama& u, std::string_view me
   const json kesif = TRY(kesif_sorgula(*u.istemci, merkez, unicode_kirp(g.kod)));
   const std::string base = kesif["base"].is_string() ? kesif["base"].get<std::string>() : std::string();
 
+  // A database whose key cannot be unsealed (keyring reset, folder copied
+  // from another account) is set aside, never buried under the new one.
+  TRY(etkinlestirme_icin_ac(u));
   const std::string uuid = TRY(cihaz_uuid(u));
   const std::string kullanici = unicode_kirp(g.kullanici);
   const std::string cihaz_adi = unicode_kirp(g.cihaz_adi);
@@ -194,8 +197,11 @@ Sonuc<json> etkinlestir(platform::Kabuk& kabuk, Uygulama& u, std::string_view me
 
   u.acik.store(true);
   u.cevrimici.store(true);
+  son_hata_yaz(u, std::nullopt);  // the failed open's text, if any, is over
   durum_yayinla(kabuk, u);
-  return json{{"ad", alan_ya_da_null(kullanici_yaniti, "ad")}, {"hedef", imlec_son}};
+  // `hedef` is a count the page computes with: the checked number or null.
+  const std::optional<int64_t> hedef = sayac_al(imlec_son);
+  return json{{"ad", alan_ya_da_null(kullanici_yaniti, "ad")}, {"hedef", hedef ? json(*hedef) : json()}};
 }
 
 CagriSonucu kesif_govdesi(KomutOrtami& o) {

@@ -8,6 +8,10 @@
 
 #include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -18,7 +22,9 @@
 #include "lib/parola.h"
 #include "lib/saat.h"
 #include "lib/yerel_komutlar.h"
+#include "lib/veritabani.h"
 #include "platform/sahte/sahte_kabuk.h"
+#include "platform/sahte/sahte_koruyucu.h"
 #include "test/sahte_sunucu/sahte_marina.h"
 #include "lib/saat_test_ortak.h"
 
@@ -218,6 +224,12 @@ TEST_F(Etkinlestirme, KesifHataTablosu) {
       {"a list", "4821", SahteYanit::json_ile(200, json::array({{{"api", "https://m.example"}}})),
        MARINA_ADRESI_GECERSIZ},
       {"answer lost", "4821", SahteYanit::kopar(), ILK_GIRIS_INTERNET_YOK},
+      // A hostile name nested a hundred thousand deep: the reply is unreadable.
+      {"nested name", "4821",
+       SahteYanit::ham(200, R"({"api":"https://m.example","ad":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+                       "application/json"),
+       MARINA_ADRESI_GECERSIZ},
+      {"a terabyte announced", "4821", SahteYanit::yalanci_uzunluk(200, "{}", 1ull << 40), ILK_GIRIS_INTERNET_YOK},
   };
   for (const Durum& d : durumlar) {
     SCOPED_TRACE(d.ad);
@@ -393,13 +405,16 @@ TEST_F(Etkinlestirme, YanitAlanlarininSaklanmasi) {
       {"absent", {{"imlec_son", "<sil>"}, {"cevrimdisi_sinir_saat", "<sil>"}, {"marina", "<sil>"},
                   {"kullanici", "<sil>"}, {"cihaz", "<sil>"}},
        "0", "24", nullptr, kesif_marina, json({{"giris", "ofis"}}), "null"},
-      {"fractions", {{"imlec_son", 12.0}, {"cevrimdisi_sinir_saat", 12.5}}, "0", "24", 12.0},
-      {"texts", {{"imlec_son", "12"}, {"cevrimdisi_sinir_saat", "12"}, {"marina", "Yakamoz"}, {"kullanici", 5}},
-       "0", "24", "12", kesif_marina, json({{"giris", "ofis"}})},
+      // `hedef` is a count the page computes with: anything but a
+      // non-negative integer answers null, never the server's raw value.
+      {"fractions", {{"imlec_son", 12.0}, {"cevrimdisi_sinir_saat", 12.5}}, "0", "24", nullptr},
+      {"texts", {{"imlec_son", "abc"}, {"cevrimdisi_sinir_saat", "12"}, {"marina", "Yakamoz"}, {"kullanici", 5}},
+       "0", "24", nullptr, kesif_marina, json({{"giris", "ofis"}})},
       {"above the signed range", {{"imlec_son", 9223372036854775808ull}, {"cevrimdisi_sinir_saat", 9223372036854775808ull}},
-       "0", "24", 9223372036854775808ull},
-      {"negative and largest", {{"imlec_son", 9223372036854775807ll}, {"cevrimdisi_sinir_saat", -3}},
-       "9223372036854775807", "-3", 9223372036854775807ll},
+       "0", "24", nullptr},
+      {"largest", {{"imlec_son", 9223372036854775807ll}, {"cevrimdisi_sinir_saat", 0}},
+       "9223372036854775807", "0", 9223372036854775807ll},
+      {"negative", {{"imlec_son", -1}, {"cevrimdisi_sinir_saat", -5}}, "0", "24", nullptr},
       {"nulls", {{"marina", nullptr}, {"kullanici", nullptr}, {"cihaz", nullptr}}, "2500", "12", 2500,
        kesif_marina, json({{"giris", "ofis"}}), "null"},
   };
@@ -441,6 +456,10 @@ TEST_F(Etkinlestirme, RetTablosuHicbirSeyiDegistirmez) {
       {"200 not JSON", SahteYanit::ham(200, "tamam"), "Sunucu hatası (200)."},
       {"500 page", SahteYanit::ham(500, "<h1>Server Error</h1>"), "Sunucu hatası (500)."},
       {"answer lost", SahteYanit::kopar(), ILK_GIRIS_INTERNET_YOK},
+      {"user nested a hundred thousand deep",
+       SahteYanit::ham(200, R"({"anahtar":"b","kullanici":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+                       "application/json"),
+       "Sunucu hatası (200)."},
   };
   eski_veri();
   const std::string once = dokum();
@@ -496,6 +515,68 @@ TEST_F(Etkinlestirme, YaridaKalanYazmaHerSeyiOncekiHalindeBirakir) {
   ASSERT_TRUE(r.has_value()) << r.error();
   EXPECT_EQ(ayar("anahtar"), marina_->cihazlar().at(0).anahtar);
   EXPECT_EQ(o_.metin("SELECT group_concat(metin, '|') FROM gunluk"), "eski satır");
+}
+
+// The keyring was reset (another protector stands for it now): the key file
+// no longer unseals. A new enrolment sets the old database, key file and
+// backups aside under a dated name, byte for byte, and they open again with
+// the old keyring.
+TEST_F(Etkinlestirme, AcilamayanVeritabaniYanaAyrilirSilinmez) {
+  namespace fs = std::filesystem;
+  eski_veri();
+  fs::create_directories(o_.klasor / "yedek" / "gunluk");
+  std::ofstream(o_.klasor / "yedek" / "gunluk" / "eski.db") << "yedek";
+  const auto eski_koruyucu = o_.u.koruyucu;
+  if (auto t = o_.u.vt.al()) (**t).reset();
+  o_.u.koruyucu = std::make_shared<platform::SahteKoruyucu>();
+  ASSERT_EQ(veritabani_ac(o_.u).error(), ANAHTAR_COZULEMEDI);
+
+  auto r = etkinlestir_(dogru());
+  ASSERT_TRUE(r.has_value()) << r.error();
+  EXPECT_EQ(ayar("anahtar"), marina_->cihazlar().at(0).anahtar);
+  EXPECT_EQ(o_.sayi("SELECT count(*) FROM kayit"), 0);
+
+  std::map<std::string, fs::path> ayrilan;  // original name -> where it went
+  const std::regex ad(R"((marina\.db|anahtar\.bin|yedek)\.acilamayan-\d{8}-\d{6})");
+  for (const auto& g : fs::directory_iterator(o_.klasor)) {
+    std::smatch m;
+    const std::string n = g.path().filename().string();
+    if (std::regex_match(n, m, ad)) ayrilan[m[1]] = g.path();
+  }
+  ASSERT_EQ(ayrilan.size(), 3u);
+  EXPECT_TRUE(fs::exists(ayrilan["yedek"] / "gunluk" / "eski.db"));
+  EXPECT_TRUE(fs::exists(o_.klasor / "marina.db"));  // the new one
+
+  // Put back under their names elsewhere, the old files open with the old keyring.
+  const fs::path geri = o_.klasor / "geri";
+  fs::create_directory(geri);
+  fs::copy_file(ayrilan["marina.db"], geri / "marina.db");
+  fs::copy_file(ayrilan["anahtar.bin"], geri / "anahtar.bin");
+  auto b = veritabani_baglan(geri, *eski_koruyucu);
+  ASSERT_TRUE(b.has_value()) << b.error();
+  EXPECT_EQ(b->tek_tamsayi("SELECT count(*) FROM kayit").value_or(-1), 1);
+}
+
+TEST(AcilamayanlariAyir, HicbirAdUzerineYazilmaz) {
+  namespace fs = std::filesystem;
+  std::string sablon = (fs::temp_directory_path() / "dokvara-ayir-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(sablon.data()), nullptr);
+  const fs::path k = sablon;
+  for (int tur = 1; tur <= 2; ++tur) {
+    std::ofstream(k / "marina.db") << "vt" << tur;
+    std::ofstream(k / "anahtar.bin") << "anahtar" << tur;
+    ASSERT_TRUE(acilamayanlari_ayir(k, "20261227-061500"));
+  }
+  auto oku = [](const fs::path& p) {
+    std::ifstream f(p);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  EXPECT_EQ(oku(k / "marina.db.acilamayan-20261227-061500"), "vt1");
+  EXPECT_EQ(oku(k / "marina.db.acilamayan-20261227-061500-2"), "vt2");
+  EXPECT_EQ(oku(k / "anahtar.bin.acilamayan-20261227-061500-2"), "anahtar2");
+  EXPECT_FALSE(fs::exists(k / "marina.db"));
+  EXPECT_TRUE(acilamayanlari_ayir(k, "20261227-061500"));  // nothing left to move
+  fs::remove_all(k);
 }
 
 }  // namespace

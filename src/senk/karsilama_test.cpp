@@ -143,6 +143,20 @@ TEST(Karsilama, AFeedThatIsNoObjectAnswersWithNullFields) {
                          {"marina", nullptr}}));
 }
 
+// A feed of a hundred thousand nested lists (about 200 KB) is unreadable,
+// like a body that is not JSON, and never reaches the page.
+TEST(Karsilama, ADeeplyNestedFeedIsUnreadable) {
+  SenkOrtami o;
+  beslemeleri_kur(o);
+  const std::string derin = std::string(100000, '[') + std::string(100000, ']');
+  o.marina->yanit_sirala(Hizmet::merkez, YOL, SahteYanit::ham(200, derin, "application/json"));
+  o.marina->yanit_sirala(YOL, SahteYanit::ham(200, R"({"hava":)" + derin + "}", "application/json"));
+  const json yanit = karsilama(*o.vt.u.istemci, o.vt.u, o.marina->merkez_adresi());
+  for (const char* alan : {"doviz", "duyurular", "hava", "marina"}) EXPECT_TRUE(yanit[alan].is_null()) << alan;
+  EXPECT_EQ(yanit["merkez_ok"], false);
+  EXPECT_EQ(yanit["marina_ok"], false);
+}
+
 TEST(Karsilama, NothingReachableGivesFalseFlagsAndNullFields) {
   SenkOrtami o;
   o.marina->durdur();

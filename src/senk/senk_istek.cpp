@@ -49,7 +49,7 @@ SenkSonucu senk_istek(const HttpIstemci& istemci, std::string_view base, std::st
   }
 
   auto yanit = istemci.gonder(istek);
-  if (!yanit) return senk_hatasi(SenkHatasi::baglanti_yok());
+  if (!yanit) return senk_hatasi(SenkHatasi::baglanti_yok(yanit.error()));
   return yanit_siniflandir(yanit->durum, yanit->govde);
 }
 
@@ -116,6 +116,19 @@ std::optional<int64_t> tamsayi_alani(const json& nesne, std::string_view alan) {
   auto it = nesne.find(alan);
   if (it == nesne.end()) return std::nullopt;
   return tamsayi_al(*it);
+}
+
+std::optional<int64_t> sayac_al(const json& deger) {
+  auto n = tamsayi_al(deger);
+  if (!n || *n < 0) return std::nullopt;
+  return n;
+}
+
+std::optional<int64_t> sayac_alani(const json& nesne, std::string_view alan) {
+  if (!nesne.is_object()) return std::nullopt;
+  auto it = nesne.find(alan);
+  if (it == nesne.end()) return std::nullopt;
+  return sayac_al(*it);
 }
 
 std::optional<std::string> metin_alani(const json& nesne, std::string_view alan) {

@@ -43,8 +43,14 @@ enum class SenkHataTuru { BaglantiYok, Iptal, Red, VeriSilindi };
 struct SenkHatasi {
   SenkHataTuru tur = SenkHataTuru::Red;
   std::string metin;  // the user's text; set for Red only
+  // BaglantiYok only: what went wrong (libcurl's text: an unknown CA, a
+  // certificate for another name, a reply too large), for the journal. The
+  // user sees BAGLANTI_YOK_METNI whatever it says.
+  std::string neden;
 
-  static SenkHatasi baglanti_yok() { return {SenkHataTuru::BaglantiYok, {}}; }
+  static SenkHatasi baglanti_yok(std::string neden = {}) {
+    return {SenkHataTuru::BaglantiYok, {}, std::move(neden)};
+  }
   static SenkHatasi iptal() { return {SenkHataTuru::Iptal, {}}; }
   static SenkHatasi red(std::string metin) { return {SenkHataTuru::Red, std::move(metin)}; }
   static SenkHatasi veri_silindi() { return {SenkHataTuru::VeriSilindi, {}}; }
@@ -73,7 +79,8 @@ inline constexpr const char* EKSIK_BILGI_METNI = "Girilen bilgiler eksik ya da h
 // HTTP itself needs (Host, Content-Length) only the client's user agent is
 // added (no Expect, no form content type); redirects are not followed. Once
 // a status arrived, a body cut short counts as no body (JSON null). A token holding CR, LF or NUL is refused before sending
-// (BaglantiYok), so it can never add a header line.
+// (BaglantiYok), so it can never add a header line. A transport failure is
+// BaglantiYok with the client's text as its `neden`.
 [[nodiscard]] SenkSonucu senk_istek(const HttpIstemci& istemci, std::string_view base,
                                     std::string_view anahtar, std::string_view yontem,
                                     std::string_view yol,
@@ -132,6 +139,11 @@ struct Kimlik {
 std::optional<int64_t> tamsayi_al(const nlohmann::json& deger);
 // The field `alan` of an object through tamsayi_al; nothing for a non-object.
 std::optional<int64_t> tamsayi_alani(const nlohmann::json& nesne, std::string_view alan);
+// A count or position the server sends (`cevrimdisi_sinir_saat`,
+// `imlec_son`): tamsayi_al when it is not negative. A negative number is out
+// of range, read as absent, so that the caller's default applies.
+std::optional<int64_t> sayac_al(const nlohmann::json& deger);
+std::optional<int64_t> sayac_alani(const nlohmann::json& nesne, std::string_view alan);
 // The field `alan` of an object when it is a string.
 std::optional<std::string> metin_alani(const nlohmann::json& nesne, std::string_view alan);
 

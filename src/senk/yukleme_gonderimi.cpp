@@ -97,7 +97,7 @@ SenkSonuc<void> gonder(SenkBaglami& s, const YuklemeKaydi& k, std::set<std::stri
   istek.toplam_sure = YUKLEME_SURESI;
 
   auto yanit = s.u.istemci->gonder(istek);
-  if (!yanit) return senk_hatasi(SenkHatasi::baglanti_yok());
+  if (!yanit) return senk_hatasi(SenkHatasi::baglanti_yok(yanit.error()));
   const long durum = yanit->durum;
   const json cevap = json_oku(yanit->govde).value_or(json());
   if (durum >= 200 && durum <= 299) return kabul_edildi(s, k, cevap, g->veri, degisen);

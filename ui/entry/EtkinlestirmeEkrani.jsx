@@ -12,6 +12,8 @@ export const VARSAYILAN_CIHAZ = "Ofis-PC1";
 export const KOD_BULUNAMADI = "Bu kodla bir marina bulunamadı";
 export const KOD_HATALI = "Marina kodu 4 haneli olmalı.";
 export const GIRIS_EKSIK = "Kullanıcı adı ve şifre gerekli.";
+export const ESKI_VERI_NOTU =
+  "Bu bilgisayardaki eski veriler açılamadı. Yeni etkinleştirme onları silmez: tarihli bir adla yana ayırır.";
 const CIHAZ_ADI_EN_COK = 40;
 
 // What the code field keeps of a typed value: its ASCII digits, at most four.
@@ -44,6 +46,11 @@ export function EtkinlestirmeEkrani() {
       canli.current = false;
     };
   }, []);
+
+  // Before any enrolment the status's error can only be the failed open of
+  // the local database (a key the keyring no longer unseals, say): the
+  // screen says so instead of looking like a first start.
+  const acilisHatasi = typeof durum?.son_hata === "string" && durum.son_hata ? durum.son_hata : "";
 
   // The computer's own name, once, while the field is still empty.
   const bilgisayar = typeof durum?.bilgisayar === "string" ? durum.bilgisayar : "";
@@ -105,6 +112,11 @@ export function EtkinlestirmeEkrani() {
           <p className="kurulum-aciklama">
             Kurulum e-postanızdaki bilgilerle bir kez giriş yapın. Sonraki girişlerde internet gerekmez.
           </p>
+          {acilisHatasi && (
+            <div className="oturum-uyari" role="status">
+              <b>{acilisHatasi}</b> {ESKI_VERI_NOTU}
+            </div>
+          )}
 
           <div className="fg">
             <label htmlFor="etk-kod">Marina kodu</label>

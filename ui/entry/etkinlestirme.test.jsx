@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { bekle, depoIleKur, durumOlustur } from "../frame/testAraclari.jsx";
-import { EtkinlestirmeEkrani } from "./EtkinlestirmeEkrani.jsx";
+import { ESKI_VERI_NOTU, EtkinlestirmeEkrani } from "./EtkinlestirmeEkrani.jsx";
 
 afterEach(() => {
   cleanup();
@@ -161,5 +161,18 @@ describe("sending the form", () => {
     expect(e.alan("Şifre").type).toBe("text");
     fireEvent.click(screen.getByRole("button", { name: "Gizle" }));
     expect(e.alan("Şifre").type).toBe("password");
+  });
+});
+
+describe("a local database that could not be opened", () => {
+  it("says why on the activation screen, and a first start says nothing", async () => {
+    const metin = "Veritabanı anahtarı bu kullanıcı hesabında açılamadı.";
+    const e = await ekran({ durum: { ...ETKIN_DEGIL, son_hata: metin } });
+    const not = document.querySelector(".oturum-uyari");
+    expect(not.textContent).toBe(metin + " " + ESKI_VERI_NOTU);
+    expect(e.hata()).toBeNull();
+    cleanup();
+    await ekran();
+    expect(document.querySelector(".oturum-uyari")).toBeNull();
   });
 });

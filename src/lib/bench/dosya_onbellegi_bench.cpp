@@ -4,8 +4,14 @@
 // encrypted database. Also the store that stays just under the limit (no
 // entry to delete), to tell the trimming's own cost from the scan's.
 //
+// The empty cache is a database that once held the same 400 MiB and was
+// emptied: its pages are allocated and on the free list, as in the full
+// cache, so the baseline measures the store and not the growth of a new file.
+// Each case starts from a checkpointed WAL, and the slowest store of each is
+// printed apart, because it is where the automatic checkpoint lands.
+//
 // Run: dosya_onbellegi_bench [repetitions]. Not a test. Prints the median and
-// the slowest time of each case in milliseconds.
+// the slowest time of each case in milliseconds, then the ratio on one line.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -83,16 +89,21 @@ int main(int argc, char** argv) {
   const int tekrar = argc > 1 ? std::atoi(argv[1]) : 50;
   std::vector<uint8_t> foto(DOSYA_BOYU, 0x33);
 
+  const int adet = static_cast<int>(ONBELLEK_SINIRI / DOSYA_BOYU);  // 2,048 files: exactly 400 MiB
+
   Ortam bos;
   bos.tutucu.emplace(*bos.u.vt.al());
+  doldur(bos.b(), adet);
+  (void)bos.b().toplu("DELETE FROM dosya");
+  (void)bos.b().toplu("PRAGMA wal_checkpoint(TRUNCATE)");
   Olcum bosa = olc(tekrar, [&](int i) {
     dosya_onbellege_yaz(bos.b(), "tekne:yeni/" + std::to_string(i), "image/jpeg", foto);
   });
 
   Ortam dolu;
   dolu.tutucu.emplace(*dolu.u.vt.al());
-  const int adet = static_cast<int>(ONBELLEK_SINIRI / DOSYA_BOYU);  // 2,048 files: exactly 400 MiB
   doldur(dolu.b(), adet);
+  (void)dolu.b().toplu("PRAGMA wal_checkpoint(TRUNCATE)");
   Olcum doluya = olc(tekrar, [&](int i) {
     dosya_onbellege_yaz(dolu.b(), "tekne:yeni/" + std::to_string(i), "image/jpeg", foto);
   });
@@ -101,6 +112,7 @@ int main(int argc, char** argv) {
   Ortam sinirda;
   sinirda.tutucu.emplace(*sinirda.u.vt.al());
   doldur(sinirda.b(), adet - tekrar - 1);
+  (void)sinirda.b().toplu("PRAGMA wal_checkpoint(TRUNCATE)");
   Olcum sinira = olc(tekrar, [&](int i) {
     dosya_onbellege_yaz(sinirda.b(), "tekne:yeni/" + std::to_string(i), "image/jpeg", foto);
   });
@@ -108,6 +120,7 @@ int main(int argc, char** argv) {
   yaz("store into an empty cache", bosa);
   yaz("store into 400 MiB (trims 20)", doluya);
   yaz("store just under 400 MiB", sinira);
-  std::printf("full / empty: %.2fx\n", doluya.ortanca / bosa.ortanca);
+  std::printf("store into 400 MiB: median %.3f ms, baseline (emptied cache) %.3f ms, ratio %.2fx (goal: under 5 ms, within 2x)\n",
+              doluya.ortanca, bosa.ortanca, doluya.ortanca / bosa.ortanca);
   return 0;
 }

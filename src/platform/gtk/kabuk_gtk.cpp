@@ -224,6 +224,16 @@ gboolean KabukGtk::karar_cb(WebKitWebView*, WebKitPolicyDecision* karar, WebKitP
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
       webkit_policy_decision_ignore(karar);
       return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+      // The navigation decision cannot tell the main frame from a frame; the
+      // response's can. The main frame keeps our own document.
+      auto* yanit = WEBKIT_RESPONSE_POLICY_DECISION(karar);
+      if (!webkit_response_policy_decision_is_main_frame_main_resource(yanit)) return FALSE;
+      const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(yanit));
+      if (uri != nullptr && ana_cercevede_izinli(uri)) return FALSE;
+      webkit_policy_decision_ignore(karar);
+      return TRUE;
+    }
     default:
       return FALSE;
   }

@@ -25,6 +25,7 @@
 
 #include "lib/baglam.h"
 #include "platform/gtk/kabuk_ic.h"
+#include "platform/gtk/kopru.h"
 #include "platform/gtk/test_sayfa.h"
 #include "platform/tek_ornek.h"
 
@@ -272,6 +273,60 @@ TEST_F(KabukTest, MessagesWithoutTheTokenRunNothing) {
   EXPECT_EQ(s["jetonsuz"], "ret");
   EXPECT_EQ(s["metinDegil"], "ret");
   EXPECT_EQ(g_komut.load(), once);
+}
+
+// Hostile messages through the real bridge: each row is page script whose
+// answer must be the expected value, and the window must still answer after.
+TEST_F(KabukTest, HostileBridgeMessagesAreMendedOrRefused) {
+  struct Durum {
+    const char* ad;
+    const char* betik;
+    json beklenen;
+  } durumlar[] = {
+      {"an inherited toJSON never sees the token", R"(
+         let gorulen = [];
+         Object.prototype.toJSON = function () { gorulen.push(Object.keys(this).join(',')); return this; };
+         try {
+           const d = await window.dokvara.invoke('yanki', { a: 1 });
+           return { deger: d.a, jeton: gorulen.some((k) => k.split(',').includes('t')) };
+         } finally { delete Object.prototype.toJSON; })",
+       {{"deger", 1}, {"jeton", false}}},
+      {"a lone surrogate becomes U+FFFD", R"(
+         const d = await window.dokvara.invoke('yanki', { s: 'a\ud83d', l: ['\ude00b', '\ud83d\ude00'] });
+         return [d.s, d.l[0], d.l[1]];)",
+       {"a\xef\xbf\xbd", "\xef\xbf\xbd" "b", "\xf0\x9f\x98\x80"}},
+      {"an unknown name of a megabyte is cut and cleaned", R"(
+         try { await window.dokvara.invoke('x'.repeat(1000000) + '\0y'); return 'kabul'; }
+         catch (e) { return e; })",
+       "Command " + std::string(ADIN_EN_UZUNU, 'x') + " not found"},
+      {"a deeply nested argument is refused", R"(
+         let ic = 1;
+         for (let i = 0; i < 100000; i++) ic = [ic];
+         try { await window.dokvara.invoke('yanki', { ic }); return 'kabul'; } catch (e) { return 'ret'; })",
+       "ret"},
+      {"a raw post nested a million deep is refused", R"(
+         const n = 1000000;
+         try { await window.webkit.messageHandlers.dokvara.postMessage('['.repeat(n) + ']'.repeat(n)); return 'kabul'; }
+         catch (e) { return 'ret'; })",
+       "ret"},
+      {"a blob: document never replaces the program", R"(
+         window.isaret = 'ilk belge';
+         location.href = URL.createObjectURL(new Blob(['<p>yabanci</p>'], { type: 'text/html' }));
+         await new Promise((r) => setTimeout(r, 400));
+         return [window.isaret, location.protocol, typeof window.dokvara];)",
+       {"ilk belge", "dokvara:", "object"}},
+      {"nor does a data: document", R"(
+         location.href = 'data:text/html,<p>yabanci</p>';
+         await new Promise((r) => setTimeout(r, 400));
+         return [window.isaret, location.protocol];)",
+       {"ilk belge", "dokvara:"}},
+  };
+  for (const auto& d : durumlar) {
+    const JsSonucu s = js(d.betik, 20s);
+    ASSERT_TRUE(s.ok) << d.ad << ": " << s.hata;
+    EXPECT_EQ(s.deger, d.beklenen) << d.ad;
+    EXPECT_EQ(js_deger("return (await window.dokvara.invoke('yanki', { n: 2 })).n;"), 2) << d.ad;
+  }
 }
 
 // --- the window ---------------------------------------------------------

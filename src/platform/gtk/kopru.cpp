@@ -6,6 +6,9 @@
 
 #include <sys/random.h>
 
+#include "temel/json_oku.h"
+#include "temel/utf8.h"
+
 namespace dokvara::platform {
 
 // kopru.js, embedded by the build (varlik_uret metin).
@@ -30,8 +33,11 @@ bool onek_mi(std::string_view metin, std::string_view onek) {
 }  // namespace
 
 std::optional<KopruMesaji> mesaj_coz(std::string_view metin, std::string_view jeton) {
-  const json j = json::parse(metin, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  // A page message is read like any outside JSON: a document nested past
+  // the limit is not one of ours (the library's copy would recurse).
+  const std::optional<json> okunan = json_oku(metin);
+  if (!okunan || !okunan->is_object()) return std::nullopt;
+  const json& j = *okunan;
   const auto t = j.find("t");
   if (t == j.end() || !t->is_string() || t->get_ref<const std::string&>() != jeton)
     return std::nullopt;
@@ -77,7 +83,14 @@ std::string zarf_hata(std::string_view metin) { return json_yaz({{"ok", false}, 
 std::string json_yaz(const json& deger) { return deger.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 std::string bulunamadi_metni(std::string_view ad) {
-  return "Command " + std::string(ad) + " not found";
+  // The name is the page's: cut to a readable length and rid of control
+  // characters (a NUL among them) before it is echoed.
+  std::string temiz;
+  for (char c : ilk_karakterler(ad, ADIN_EN_UZUNU)) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b != 0x7f) temiz += c;
+  }
+  return "Command " + temiz + " not found";
 }
 
 std::string yanitsiz_metni(std::string_view ad) {
@@ -90,6 +103,8 @@ bool gezinme_izinli(std::string_view uri) {
   if (onek_mi(uri, "blob:") || onek_mi(uri, "data:")) return true;
   return uri == "about:blank";
 }
+
+bool ana_cercevede_izinli(std::string_view uri) { return onek_mi(uri, std::string(KOKEN) + "/"); }
 
 Sonuc<std::string> jeton_uret() {
   unsigned char bayt[32];

@@ -14,6 +14,7 @@
 // Thread-safety: pure functions; safe from any thread.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,7 +44,9 @@ struct KopruMesaji {
 // reason to fail.
 [[nodiscard]] std::string json_yaz(const nlohmann::json& deger);
 
-// "Command <ad> not found": the answer to a name nobody takes.
+// "Command <ad> not found": the answer to a name nobody takes, with the name
+// cut to its first ADIN_EN_UZUNU characters and rid of control characters.
+inline constexpr std::size_t ADIN_EN_UZUNU = 64;
 [[nodiscard]] std::string bulunamadi_metni(std::string_view ad);
 // The answer of a call whose reply channel was dropped unanswered.
 [[nodiscard]] std::string yanitsiz_metni(std::string_view ad);
@@ -52,6 +55,11 @@ struct KopruMesaji {
 // data: and about:blank. Everything else (other hosts of our scheme, http(s),
 // file: of a dropped file, ...) is refused.
 [[nodiscard]] bool gezinme_izinli(std::string_view uri);
+// Whether the main frame may show `uri`: our own origin only. A blob: or
+// data: document made by the page would replace the program with one that
+// has no bridge and no way back; frames keep blob: and data: (the PDF
+// preview needs them).
+[[nodiscard]] bool ana_cercevede_izinli(std::string_view uri);
 
 // A fresh random token: 32 bytes of getrandom(2) as 64 hex digits.
 [[nodiscard]] Sonuc<std::string> jeton_uret();

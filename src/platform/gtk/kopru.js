@@ -39,11 +39,29 @@
   if (!isleyici) return;
   const gonder = isleyici.postMessage.bind(isleyici);
   const { parse, stringify } = JSON;
+  const { apply } = Reflect;
+  const iyiBicimli = String.prototype.toWellFormed;
+  const YALNIZ_VEKIL = /[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g;
+  const { replace } = String.prototype;
 
-  function cagir(mesaj) {
+  // A string with a lone UTF-16 surrogate (half an emoji) cannot become the
+  // UTF-8 the shell reads: each one is replaced by U+FFFD.
+  function temizle(_, deger) {
+    if (typeof deger !== 'string') return deger;
+    return typeof iyiBicimli === 'function' ? apply(iyiBicimli, deger, [])
+      : apply(replace, deger, [YALNIZ_VEKIL, '\ufffd']);
+  }
+
+  // The message text is put together here rather than by serialising an
+  // object holding the token: JSON.stringify would hand such an object to any
+  // toJSON the page hung on Object.prototype, token and all. Only the
+  // page's own arguments pass through the serialiser.
+  function cagir(tur, ad, arg) {
     let metin;
     try {
-      metin = stringify(mesaj);
+      const argMetni = stringify(arg ?? {}, temizle);
+      metin = '{"t":"' + JETON + '",' + stringify(tur) + ':' + stringify(temizle('', String(ad))) +
+        ',"arg":' + (argMetni === undefined ? '{}' : argMetni) + '}';
     } catch (e) {
       return Promise.reject(String(e));
     }
@@ -59,10 +77,10 @@
     });
   }
 
-  const invoke = (ad, arg) => cagir({ t: JETON, ad: String(ad), arg: arg ?? {} });
-  const pencereIslemi = (ad, arg) => cagir({ t: JETON, pencere: ad, arg: arg ?? {} });
-  const guncellemeIslemi = (ad, arg) => cagir({ t: JETON, guncelleme: ad, arg: arg ?? {} });
-  const surecIslemi = (ad, arg) => cagir({ t: JETON, surec: ad, arg: arg ?? {} });
+  const invoke = (ad, arg) => cagir('ad', ad, arg);
+  const pencereIslemi = (ad, arg) => cagir('pencere', ad, arg);
+  const guncellemeIslemi = (ad, arg) => cagir('guncelleme', ad, arg);
+  const surecIslemi = (ad, arg) => cagir('surec', ad, arg);
 
   // An install's progress arrives as the shell's private event, tagged with
   // the install's number, and goes to that install's callback alone.

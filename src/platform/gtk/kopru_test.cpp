@@ -1,6 +1,7 @@
 #include "platform/gtk/kopru.h"
 
 #include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,21 @@ TEST(KopruZarfi, ValueIsEmbeddedAndErrorIsPlainText) {
 TEST(KopruZarfi, NotFoundText) {
   EXPECT_EQ(bulunamadi_metni("Durum"), "Command Durum not found");
   EXPECT_EQ(bulunamadi_metni(" durum"), "Command  durum not found");
+  // A page's name is cut at a character boundary and loses its controls.
+  EXPECT_EQ(bulunamadi_metni(std::string(1000000, 'x')), "Command " + std::string(ADIN_EN_UZUNU, 'x') + " not found");
+  EXPECT_EQ(bulunamadi_metni(std::string("a\0b\n\x7f\x1b", 6) + "ş"), "Command abş not found");
+  EXPECT_EQ(bulunamadi_metni(std::string(ADIN_EN_UZUNU - 1, 'x') + "şş"),
+            "Command " + std::string(ADIN_EN_UZUNU - 1, 'x') + "ş not found");
+}
+
+TEST(KopruMesaji, DeeplyNestedMessageIsNotOurs) {
+  const std::string jeton = "j";
+  ASSERT_TRUE(mesaj_coz(R"({"t":"j","ad":"yanki","arg":{"a":[[[1]]]}})", jeton));
+  for (std::size_t derinlik : {std::size_t{1000}, std::size_t{1000000}}) {
+    const std::string ic(derinlik, '[');
+    EXPECT_FALSE(mesaj_coz(R"({"t":"j","ad":"yanki","arg":)" + ic + std::string(derinlik, ']') + "}", jeton));
+    EXPECT_FALSE(mesaj_coz(ic + std::string(derinlik, ']'), jeton));
+  }
 }
 
 TEST(Gezinme, OnlyOurOriginBlobDataAndBlank) {
@@ -123,6 +139,14 @@ TEST(Gezinme, OnlyOurOriginBlobDataAndBlank) {
       {"", false},
   };
   for (const auto& d : durumlar) EXPECT_EQ(gezinme_izinli(d.uri), d.izinli) << d.uri;
+}
+
+TEST(Gezinme, MainFrameShowsOnlyOurOrigin) {
+  EXPECT_TRUE(ana_cercevede_izinli("dokvara://app/index.html"));
+  EXPECT_TRUE(ana_cercevede_izinli("DOKVARA://APP/assets/x.js"));
+  for (const char* uri : {"blob:dokvara://app/6f1c0b8e-2d1e-4c1e-9a55-0c3d5e7f9a10", "data:text/html,<p>x</p>",
+                          "about:blank", "dokvara://app.evil/index.html", "https://example.com/", ""})
+    EXPECT_FALSE(ana_cercevede_izinli(uri)) << uri;
 }
 
 TEST(KopruBetigi, TokenIsFreshAndTakesThePlaceholder) {

@@ -251,6 +251,29 @@ void SahteMarina::karsila(Hizmet hizmet, const httplib::Request& istek, httplib:
         [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
     return;
   }
+  if (y.duyurulan_uzunluk) {
+    auto govde = std::make_shared<std::string>(c.govde);
+    yanit.set_content_provider(*y.duyurulan_uzunluk, c.icerik_turu.c_str(),
+                               [govde](std::size_t konum, std::size_t, httplib::DataSink& hedef) {
+                                 if (konum < govde->size()) return hedef.write(govde->data() + konum, govde->size() - konum);
+                                 return false;  // the rest of the claimed length never comes
+                               });
+    return;
+  }
+  if (y.dolgu > 0) {
+    yanit.set_chunked_content_provider(c.icerik_turu.c_str(), [kalan = y.dolgu](std::size_t konum, httplib::DataSink& hedef) mutable {
+      static const std::string PARCA = "[" + std::string(65535, ' ');
+      if (kalan == 0) {
+        hedef.done();
+        return true;
+      }
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kalan, konum == 0 ? PARCA.size() : PARCA.size() - 1));
+      kalan -= n;
+      // The first piece opens an array, the rest are blanks.
+      return hedef.write(PARCA.data() + (konum == 0 ? 0 : 1), n);
+    });
+    return;
+  }
   yanit.set_content(c.govde, c.icerik_turu.c_str());
 }
 

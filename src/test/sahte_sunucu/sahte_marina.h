@@ -89,6 +89,11 @@ struct SahteYanit {
   Kesinti kesinti = Kesinti::yok;
   // Headers added to the reply (a redirect's Location).
   std::vector<std::pair<std::string, std::string>> basliklar;
+  // A hostile server: a Content-Length that lies (this many bytes are
+  // announced, `govde` is sent, then the connection closes), or a body of
+  // `dolgu` bytes ("[" and blanks) streamed without a length and never held.
+  std::optional<std::uint64_t> duyurulan_uzunluk;
+  std::uint64_t dolgu = 0;
 
   // The usual answer (a place holder in a queue of scripts).
   static SahteYanit olagan() { return {}; }
@@ -96,6 +101,10 @@ struct SahteYanit {
   static SahteYanit ham(int durum, std::string govde, std::string icerik_turu = "text/html; charset=utf-8");
   // `yanit` after a delay.
   static SahteYanit yavas(std::chrono::milliseconds gecikme, SahteYanit yanit = olagan());
+  static SahteYanit yalanci_uzunluk(int durum, std::string govde, std::uint64_t uzunluk) {
+    return {.durum = durum, .govde = std::move(govde), .duyurulan_uzunluk = uzunluk};
+  }
+  static SahteYanit dolgulu(int durum, std::uint64_t bayt) { return {.durum = durum, .dolgu = bayt}; }
   static SahteYanit kopar() { return {.kesinti = Kesinti::islemeden}; }
   static SahteYanit cevabi_kaybet() { return {.kesinti = Kesinti::isledikten_sonra}; }
   static SahteYanit bos_kapat() { return {.kesinti = Kesinti::bos_kapat}; }
