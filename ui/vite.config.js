@@ -19,6 +19,7 @@ export default defineConfig({
     // (which has no daylight saving; the tests that need it set their own).
     env: { TZ: "Europe/Istanbul" },
     include: ["**/*.test.{js,jsx}"],
+    setupFiles: ["./testKurulumu.js"],
     exclude: ["node_modules/**", "dist/**"],
     // The whole suite runs beside the C++ tests on a loaded machine: a test
     // that takes a second alone may take several then. This is a hang guard,

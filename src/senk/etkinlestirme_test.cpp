@@ -314,6 +314,7 @@ TEST_F(Etkinlestirme, BasariliEtkinlestirmeninSonDurumu) {
   eski_veri();
   marina_->kayit_ekle("members", {{"first_name", "Deniz"}});
   marina_->kayit_ekle("members", {{"first_name", "Eda"}});
+  son_hata_yaz(o_.u, "Bu bilgisayarın bağlantısı web panelinden kaldırılmış.");
 
   auto r = etkinlestir_(dogru());
   ASSERT_TRUE(r.has_value()) << r.error();
@@ -359,6 +360,8 @@ TEST_F(Etkinlestirme, BasariliEtkinlestirmeninSonDurumu) {
 
   EXPECT_TRUE(o_.u.acik.load());
   EXPECT_TRUE(o_.u.cevrimici.load());
+  // The reason the earlier enrolment ended does not follow the new one.
+  EXPECT_EQ(son_hata_oku(o_.u), std::nullopt);
   auto olaylar = kabuk_.olaylar();
   ASSERT_EQ(olaylar.size(), 1u);
   EXPECT_EQ(olaylar[0].ad, "durum");
@@ -449,7 +452,11 @@ TEST_F(Etkinlestirme, RetTablosuHicbirSeyiDegistirmez) {
       {"429", SahteYanit::json_ile(429, {{"hata", "yavaş"}}), ETKINLESTIRME_COK_DENEME},
       {"422 message", SahteYanit::json_ile(422, {{"message", "The given data was invalid."}}),
        "Girilen bilgiler eksik ya da hatalı."},
-      {"403 message", SahteYanit::json_ile(403, {{"message", "Bu marina masaüstü kullanmıyor."}}),
+      // The framework's `message` is never the user's text; the server's
+      // own words come in `hata`.
+      {"403 message", SahteYanit::json_ile(403, {{"message", "This action is unauthorized."}}),
+       "Sunucu hatası (403)."},
+      {"403 hata", SahteYanit::json_ile(403, {{"hata", "Bu marina masaüstü kullanmıyor."}}),
        "Bu marina masaüstü kullanmıyor."},
       {"200 with a numeric token", SahteYanit::json_ile(200, {{"anahtar", 5}}), "Sunucu hatası (200)."},
       {"200 without a token", SahteYanit::json_ile(200, {{"kullanici", {{"ad", "x"}}}}), "Sunucu hatası (200)."},

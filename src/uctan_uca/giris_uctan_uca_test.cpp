@@ -10,6 +10,8 @@
 // Each test starts its own fake marina (the demo marina's data) and its own
 // program under WebKitWebDriver, with folders of its own; the keyring is
 // the throw-away one of anahtarlik_oturumu. Nothing is left running.
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -141,6 +143,54 @@ TEST_F(GirisUctanUca, ChangingTheSessionFromTheLoginScreenTellsTheServerAndRetur
   const auto cikis = marina().istekler("/api/sync/cikis");
   ASSERT_EQ(cikis.size(), 1u);
   EXPECT_EQ(cikis[0].baslik("Authorization"), "Bearer " + cihaz.anahtar);
+}
+
+// A server command whose answer the server holds back for 30 seconds (past
+// the client's own time-out) while the page keeps asking the backend: the
+// reply reaches the page once the cycle gives up, and the window, its web
+// process and the program live on.
+TEST_F(GirisUctanUca, ACommandWhoseReplyIsHeldThirtySecondsLeavesTheWindowAlive) {
+  o_->etkinlestir("Uçtan-Uca");
+  // Online, so that the command waits for the server's word.
+  ASSERT_EQ(s().cagir("esitle").value("v", json())["cevrimici"], true);
+
+  marina().yanit_sirala("/api/sync/komut", test::SahteYanit::yavas(std::chrono::seconds(30)));
+  s().calistir(
+      "window.tutulan = null;"
+      "window.dokvara.invoke('komut', {ad: 'sms', veri: {metin: 'Deneme', alicilar: []}, ozet: 'SMS', bekle: true})"
+      ".then((v) => { window.tutulan = {v}; }, (h) => { window.tutulan = {h: String(h)}; });"
+      "return 1;");
+  // Meanwhile the page keeps working against the backend.
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(durum()["etkin"], true) << i;
+    ::usleep(2'000'000);
+  }
+  const json tutulan = s().bekle("return window.tutulan;", std::chrono::seconds(40));
+  EXPECT_TRUE(tutulan.is_object()) << tutulan.dump();
+  // Sent again after the time-out, always as the same operation.
+  const auto komutlar = marina().istekler("/api/sync/komut");
+  ASSERT_FALSE(komutlar.empty());
+  for (const auto& k : komutlar)
+    EXPECT_EQ(k.json_govde()["komutlar"][0]["id"], komutlar[0].json_govde()["komutlar"][0]["id"]);
+  // Alive after the held answer arrived at the server's end too.
+  ::usleep(6'000'000);
+  EXPECT_EQ(durum()["etkin"], true);
+  EXPECT_EQ(o_->uye_rozeti(), sayi_metni(o_->aktif_uye_sayisi()));
+
+  // A call the driver itself awaits, answered only after 40 seconds (the
+  // heartbeat and the pull each held 20): the driver gives up on the script
+  // first, the answer reaches the page later, and everything lives on.
+  marina().yanit_sirala("/api/sync/nabiz", test::SahteYanit::yavas(std::chrono::seconds(20)));
+  marina().yanit_sirala("/api/sync/degisiklikler", test::SahteYanit::yavas(std::chrono::seconds(20)));
+  try {
+    (void)s().cagir("esitle");
+  } catch (const std::runtime_error&) {
+    // the driver's own time-out for a script
+  }
+  s().bekle("return window.dokvara !== undefined;", std::chrono::seconds(30));
+  ::usleep(15'000'000);
+  EXPECT_EQ(durum()["etkin"], true);
+  EXPECT_EQ(o_->uye_rozeti(), sayi_metni(o_->aktif_uye_sayisi()));
 }
 
 }  // namespace

@@ -164,6 +164,28 @@ describe("sending the form", () => {
   });
 });
 
+describe("why this computer is back here", () => {
+  const IPTAL = "Bu bilgisayarın bağlantısı web panelinden kaldırılmış. 4 değişiklik gönderilemeden silindi.";
+
+  it.each([
+    ["a withdrawal that wiped unsent work", IPTAL],
+    ["a data folder that cannot be written", "Veri klasörüne yazılamıyor (disk salt okunur ya da izin yok); program verilerini saklayamaz: /x"],
+  ])("shows the backend's reason for %s as it is, and nothing when there is none", async (_, metin) => {
+    await ekran({ durum: durumOlustur({ ...ETKIN_DEGIL, son_hata: metin }) });
+    expect(screen.getByRole("status").textContent).toBe(metin);
+    cleanup();
+    await ekran();
+    expect(document.querySelector(".oturum-uyari")).toBeNull();
+  });
+
+  it("follows the status, so an old text does not stay", async () => {
+    const e = await ekran({ durum: durumOlustur({ ...ETKIN_DEGIL, son_hata: IPTAL }) });
+    e.kopru.yayinla("durum", durumOlustur({ ...ETKIN_DEGIL, son_hata: null }));
+    await bekle();
+    expect(document.querySelector(".oturum-uyari")).toBeNull();
+  });
+});
+
 describe("a local database that could not be opened", () => {
   it("says why on the activation screen, and a first start says nothing", async () => {
     const metin = "Veritabanı anahtarı bu kullanıcı hesabında açılamadı.";
