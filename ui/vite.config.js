@@ -1,4 +1,5 @@
 import { defineConfig } from "vite";
+import { latinYaziTipleri } from "./yaziTipleri.js";
 
 // The shell serves the build from its own scheme by absolute path, under a
 // content security policy that allows no inline script and nothing from
@@ -6,6 +7,7 @@ import { defineConfig } from "vite";
 // inline module-preload polyfill stays out.
 export default defineConfig({
   base: "/",
+  plugins: [latinYaziTipleri()],
   // Licence notices of bundled code (/*! ... */) stay in the bundle.
   esbuild: { jsx: "automatic", legalComments: "eof" },
   build: {

@@ -178,9 +178,9 @@ TEST_F(Etkinlestirme, KesifSonucuVeIstegi) {
   marina_->ayarla([](test::SunucuAyarlari& a) { a.logo = {{"yol", "/depo/logo"}}; });
   auto r = kesif_sorgula(*o_.u.istemci, marina_->merkez_adresi(), "4821");
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(*r, json({{"ad", "Yakamoz Koyu Yat Limanı ve Tekne Sahipleri Kooperatifi"},
+  EXPECT_EQ(*r, json({{"ad", "Yakamoz Koyu Yat Limanı"},
                       {"base", marina_->adres()},
-                      {"kisa_ad", "Yakamoz Marina"},
+                      {"kisa_ad", "Yakamoz Koyu"},
                       {"kod", "4821"},
                       {"logo", {{"yol", "/depo/logo"}}}}));
 
@@ -329,8 +329,8 @@ TEST_F(Etkinlestirme, BasariliEtkinlestirmeninSonDurumu) {
 
   json marina = test::SunucuAyarlari::varsayilan().marina;
   marina["kod"] = "4821";
-  marina["kisa_ad"] = "Yakamoz Marina";
-  marina["tam_ad"] = "Yakamoz Koyu Yat Limanı ve Tekne Sahipleri Kooperatifi";
+  marina["kisa_ad"] = "Yakamoz Koyu";
+  marina["tam_ad"] = "Yakamoz Koyu Yat Limanı";
   json kullanici = test::SunucuAyarlari::varsayilan().kullanici_bilgisi;
   kullanici["giris"] = "ofis";
   const std::string base = marina_->adres();
@@ -401,8 +401,8 @@ TEST_F(Etkinlestirme, YanitAlanlarininSaklanmasi) {
     std::string cihaz;
   };
   const json kesif_marina = {{"kod", "4821"},
-                             {"kisa_ad", "Yakamoz Marina"},
-                             {"tam_ad", "Yakamoz Koyu Yat Limanı ve Tekne Sahipleri Kooperatifi"}};
+                             {"kisa_ad", "Yakamoz Koyu"},
+                             {"tam_ad", "Yakamoz Koyu Yat Limanı"}};
   const std::vector<Durum> durumlar = {
       {"as sent", json::object(), "2500", "12", 2500, std::nullopt, std::nullopt, R"({"ad":"Ofis-PC1","id":7})"},
       {"absent", {{"imlec_son", "<sil>"}, {"cevrimdisi_sinir_saat", "<sil>"}, {"marina", "<sil>"},

@@ -71,6 +71,7 @@ export function EtkinlestirmeEkrani() {
     if (yeni === kod) return;
     setKod(yeni);
     setIpucu(null);
+    setHata("");
     // Every change makes the answers for earlier values stale.
     const no = ++kesifNo.current;
     if (yeni.length !== 4) return;
@@ -129,7 +130,8 @@ export function EtkinlestirmeEkrani() {
             <label htmlFor="etk-kod">Marina kodu</label>
             <input
               id="etk-kod"
-              className="k marina-kodu"
+              className={ipucu?.hata ? "k marina-kodu hata" : "k marina-kodu"}
+              aria-invalid={ipucu?.hata ? true : undefined}
               inputMode="numeric"
               autoComplete="off"
               autoFocus
@@ -152,7 +154,10 @@ export function EtkinlestirmeEkrani() {
               placeholder="kullanıcı adı veya e-posta"
               autoComplete="username"
               value={kullanici}
-              onChange={(e) => setKullanici(e.target.value)}
+              onChange={(e) => {
+                setKullanici(e.target.value);
+                setHata("");
+              }}
             />
           </div>
 
@@ -165,7 +170,10 @@ export function EtkinlestirmeEkrani() {
                 type={sifreGorunur ? "text" : "password"}
                 autoComplete="current-password"
                 value={sifre}
-                onChange={(e) => setSifre(e.target.value)}
+                onChange={(e) => {
+                  setSifre(e.target.value);
+                  setHata("");
+                }}
               />
               <button type="button" className="sifre-goster" onClick={() => setSifreGorunur((g) => !g)}>
                 {sifreGorunur ? "Gizle" : "Göster"}

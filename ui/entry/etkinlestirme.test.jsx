@@ -69,6 +69,11 @@ describe("the marina code", () => {
     await bekle();
     expect(e.ipucu().textContent).toBe("Bu kodla bir marina bulunamadı");
     expect(e.ipucu().className).toBe("ipucu h");
+    // The field itself says so too, until the code changes.
+    expect(e.alan("Marina kodu").classList.contains("hata")).toBe(true);
+    expect(e.alan("Marina kodu").getAttribute("aria-invalid")).toBe("true");
+    e.yaz("Marina kodu", "999");
+    expect(e.alan("Marina kodu").classList.contains("hata")).toBe(false);
   });
 });
 
@@ -139,6 +144,9 @@ describe("sending the form", () => {
     expect(e.dugme().textContent).toBe("Giriş yap ve verileri indir");
     expect(e.dugme().disabled).toBe(false);
     expect(e.alan("Şifre").value).toBe("yanlis");
+    // Retyping takes the old verdict away.
+    e.yaz("Şifre", "yanlis2");
+    expect(e.hata()).toBeNull();
   });
 
   it("on success clears the password and reads the status again", async () => {
