@@ -105,7 +105,8 @@ TEST_F(YedieminUctanUca, ARecordWithTwoItemsAndAPdfEntersTheStockAndLeavesItWhen
   o().ekran("yediemin-4-rapor");
   o().baskiyi_temizle();
   s().tikla(s().bul_xpath("//main//button[normalize-space()='Yazdır / PDF']"));
-  o().baskiyi_bekle({"Yediemin Deposu Raporu", "Sahil Güvenlik el koyma tutanağı", "can yeleği"});
+  // Short texts: the report's narrow columns wrap longer ones across lines.
+  o().baskiyi_bekle({"Yediemin Deposu Raporu", "can yeleği", "bağlama halatı"});
 }
 
 }  // namespace
