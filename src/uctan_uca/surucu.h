@@ -75,9 +75,14 @@ class Surucu {
   std::string metin(const std::string& oge);
   // Presses Ctrl + `harf` and lets both keys go.
   void ctrl_ile(char harf);
+  // Presses and lets go one key (a WebDriver key code such as U+E00C, Escape).
+  void tus(const std::string& tus);
 
   // The page's visible text (for failure messages and text checks).
   std::string sayfa_metni();
+
+  // The window's page as a PNG file's bytes.
+  std::string ekran_goruntusu();
 
  private:
   Surucu(SurucuAyari ayar, pid_t pid, int port);
