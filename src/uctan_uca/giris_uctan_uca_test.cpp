@@ -187,7 +187,17 @@ TEST_F(GirisUctanUca, ACommandWhoseReplyIsHeldThirtySecondsLeavesTheWindowAlive)
   } catch (const std::runtime_error&) {
     // the driver's own time-out for a script
   }
-  s().bekle("return window.dokvara !== undefined;", std::chrono::seconds(30));
+  // Until the abandoned script has ended, the driver may refuse scripts of
+  // its own accord ("unknown error"): ask again until the page answers.
+  bool yanit_verdi = false;
+  for (int i = 0; i < 60 && !yanit_verdi; ++i) {
+    try {
+      yanit_verdi = s().calistir("return window.dokvara !== undefined;") == true;
+    } catch (const std::runtime_error&) {
+    }
+    if (!yanit_verdi) ::usleep(500'000);
+  }
+  ASSERT_TRUE(yanit_verdi) << "the page did not answer within 30 s after the driver gave up";
   ::usleep(15'000'000);
   EXPECT_EQ(durum()["etkin"], true);
   EXPECT_EQ(o_->uye_rozeti(), sayi_metni(o_->aktif_uye_sayisi()));
