@@ -47,7 +47,7 @@
 #include "test/sahte_sunucu/sahte_marina.h"
 #include "test/sahte_sunucu/yardimci.h"
 #include "temel/olcum_satiri.h"
-#include "uctan_uca/program_ortami.h"
+#include "uctan_uca/ortam.h"
 #include "uctan_uca/surucu.h"
 
 namespace dokvara::uctan_uca {

@@ -288,6 +288,12 @@ json SahteMarina::kayit_islemi(const json& islem, const Kaynak& kaynak) {
   }
   const json* mevcut = veri_.bul(tablo, uuid);
   if (tur == "ekle") {
+    // A new member gets its member number from the web panel.
+    if (tablo == "members" && !mevcut && metin(alanlar, "member_no").empty()) {
+      std::vector<std::string> numaralar;
+      for (const json& u : veri_.kayitlar("members")) numaralar.push_back(metin(u, "member_no"));
+      alanlar["member_no"] = sonraki_uye_no(metin(alanlar, "member_type"), numaralar);
+    }
     // A creation resent under a new operation id finds its record again.
     json kayit = mevcut ? *veri_.guncelle(tablo, uuid, alanlar, kaynak)
                         : veri_.ekle(tablo, [&] { json a = alanlar; a["uuid"] = uuid; return a; }(), kaynak);
