@@ -16,9 +16,13 @@
 // clicking their rows. Each figure runs from the key press or the mouse
 // press, as the page receives it, to the end of the first frame drawn after
 // the last change the page made to its content (a MutationObserver on the
-// content, then requestAnimationFrame and a task after it). The page's
-// heartbeat gives the longest stall over the whole run. One line per figure
-// with its goal and the ratio.
+// content, then requestAnimationFrame and a task after it); each figure's
+// `_dom` line runs only to that last change, the page's own work before
+// style, layout and paint. Floors of the window measured on the same page
+// (a frame after one changed character, a frame repainting the whole
+// content, a forced layout) tell the window's share from the page's. The
+// page's heartbeat gives the longest stall over the whole run. One line per
+// figure with its goal and the ratio.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -60,7 +64,7 @@ constexpr double HEDEF_MS = 100;
 constexpr const char* OLCER = R"(
   if (window.olcer) return true;
   const o = (window.olcer = { kayitlar: [], bos: 0 });
-  const ac = (e) => o.kayitlar.push({ tur: e.type, bas: performance.now(), son: 0, degisim: 0 });
+  const ac = (e) => o.kayitlar.push({ tur: e.type, bas: performance.now(), dom: 0, son: 0, degisim: 0 });
   window.addEventListener('keydown', ac, true);
   window.addEventListener('mousedown', ac, true);
   const ciz = () => {
@@ -70,7 +74,10 @@ constexpr const char* OLCER = R"(
   };
   new MutationObserver((l) => {
     const k = o.kayitlar[o.kayitlar.length - 1];
-    if (k) k.degisim += l.length;
+    if (k) {
+      k.degisim += l.length;
+      k.dom = performance.now();
+    }
     ciz();
   }).observe(document.querySelector('main') || document.body,
              { subtree: true, childList: true, characterData: true, attributes: true });
@@ -80,7 +87,7 @@ constexpr const char* OLCER = R"(
 // The last record: {ms, degisim} once its frame is drawn.
 constexpr const char* SON_KAYIT = R"(
   const k = window.olcer.kayitlar[window.olcer.kayitlar.length - 1];
-  return k && k.son > 0 ? { ms: k.son - k.bas, degisim: k.degisim, tur: k.tur } : null;)";
+  return k && k.son > 0 ? { ms: k.son - k.bas, dom: k.dom > 0 ? k.dom - k.bas : 0, degisim: k.degisim } : null;)";
 
 // The members page's line under its header ("… (shown rows)") and the rows
 // rendered in its table.
@@ -90,13 +97,56 @@ constexpr const char* LISTE_DURUMU = R"(
            satir: document.querySelectorAll('.uy-tablo tbody tr:not([aria-hidden])').length,
            kart: (document.querySelector('aside.panel h3') || {}).textContent || '' };)";
 
+// The floors of this window, on the members page as it stands: a frame
+// after the smallest change (one character of a text under the header), a
+// frame that paints the whole content again (its text colour changed, no
+// layout), and one layout of the whole page forced after a one-pixel change
+// of its width.
+constexpr const char* KARE_TABANI = R"(
+  const yer = document.querySelector('.ust h1');
+  const main = document.querySelector('main') || document.body;
+  const kare = (degistir) => new Promise((coz) => {
+    const t0 = performance.now();
+    degistir();
+    requestAnimationFrame(() => setTimeout(() => coz(performance.now() - t0), 0));
+  });
+  const harf = () => {
+    yer.textContent = yer.textContent.endsWith(' ') ? yer.textContent.trimEnd() : yer.textContent + ' ';
+  };
+  const renk = () => { main.style.color = main.style.color ? '' : 'rgb(1, 2, 3)'; };
+  const yerlesim = () => {
+    const t0 = performance.now();
+    main.style.paddingRight = main.style.paddingRight ? '' : '1px';
+    void main.offsetHeight;
+    return performance.now() - t0;
+  };
+  const bekle = (ms) => new Promise((coz) => setTimeout(coz, ms));
+  return (async () => {
+    const k = [], b = [], y = [];
+    for (let i = 0; i < 6; ++i) {
+      k.push(await kare(harf));
+      await bekle(200);
+      b.push(await kare(renk));
+      await bekle(200);
+      y.push(yerlesim());
+      await bekle(200);
+    }
+    main.style.paddingRight = '';
+    main.style.color = '';
+    const orta = (l) => l.sort((a, c) => a - c)[l.length >> 1];
+    return { kare: orta(k), boya: orta(b), yerlesim: orta(y) };
+  })();)";
+
 constexpr const char* ARAMA = "//input[@aria-label='Üye ara']";
 constexpr const char* TEMIZLE = "//button[@aria-label='Aramayı temizle']";
 constexpr const char* SATIRLAR = "(//div[contains(@class,'uy-tablo')]//tbody/tr[not(@aria-hidden)])";
 
+// From the press to the frame drawn after the page's last change, and to
+// that last change itself (the page's own work, before style, layout and
+// paint).
 struct Sure {
   double ms;
-  int degisim;
+  double dom;
 };
 
 // The record of the press just made, once its frame is drawn; a pause after
@@ -105,7 +155,7 @@ Sure son_sure(Surucu& s) {
   const json k = s.bekle(SON_KAYIT, std::chrono::seconds(10));
   std::this_thread::sleep_for(std::chrono::milliseconds(250));
   const json son = s.calistir(SON_KAYIT);  // later changes move `son` on
-  return {son["ms"].get<double>(), son["degisim"].get<int>()};
+  return {son["ms"].get<double>(), son["dom"].get<double>()};
 }
 
 // The UTF-8 text cut into its characters, each typed as one key press.
@@ -195,11 +245,15 @@ int calistir(const test::BuyukMarinaOlcusu& olcu, const std::string& program) {
     std::fprintf(stderr, "Üyeler: %s; %d rows rendered\n", liste["yol"].get<std::string>().c_str(),
                  liste["satir"].get<int>());
 
+    const json taban = s->calistir(KARE_TABANI);
+
     // Cards from the full list: the first rows and one further down.
-    std::vector<double> kart;
+    std::vector<double> kart, kart_dom;
     auto karti_ac = [&](int sira) {
       s->tikla(s->bul_xpath(std::string(SATIRLAR) + "[" + std::to_string(sira) + "]/td[1]"));
-      kart.push_back(son_sure(*s).ms);
+      const Sure k = son_sure(*s);
+      kart.push_back(k.ms);
+      kart_dom.push_back(k.dom);
       if (s->calistir(LISTE_DURUMU)["kart"].get<std::string>().empty()) dur("no card opened");
     };
     auto karti_kapat = [&] {
@@ -210,13 +264,15 @@ int calistir(const test::BuyukMarinaOlcusu& olcu, const std::string& program) {
 
     // Each search typed key by key, then cleared with "✕"; a card of the
     // result opened before it is cleared.
-    std::vector<double> tus, temizle;
+    std::vector<double> tus, tus_dom, temizle, temizle_dom;
+    karti_kapat();
     for (const std::string& q : aramalar) {
-      karti_kapat();
       const std::string kutu = s->bul_xpath(ARAMA);
       for (const std::string& k : karakterler(q)) {
         s->yaz(kutu, k);
-        tus.push_back(son_sure(*s).ms);
+        const Sure t = son_sure(*s);
+        tus.push_back(t.ms);
+        tus_dom.push_back(t.dom);
       }
       const json sonuc = s->calistir(LISTE_DURUMU);
       std::fprintf(stderr, "\"%s\": %s\n", q.c_str(), sonuc["yol"].get<std::string>().c_str());
@@ -228,13 +284,21 @@ int calistir(const test::BuyukMarinaOlcusu& olcu, const std::string& program) {
       karti_ac(1);
       karti_kapat();
       s->tikla(s->bul_xpath(TEMIZLE));
-      temizle.push_back(son_sure(*s).ms);
+      const Sure t = son_sure(*s);
+      temizle.push_back(t.ms);
+      temizle_dom.push_back(t.dom);
     }
     const double takilma = s->calistir(KALP_OKU).get<double>();
     s.reset();
 
     std::printf("members page: %zu members (%lld active), %zu boats, %zu dues\n", b.uye,
                 static_cast<long long>(b.aktif), b.tekne, b.borc);
+    olcum_satiri("kare_tabani", taban["kare"].get<double>(), "ms", HEDEF_MS,
+                 "the goal; floor: a frame after one character changed");
+    olcum_satiri("boya_tabani", taban["boya"].get<double>(), "ms", HEDEF_MS,
+                 "the goal; floor: a frame painting the whole content");
+    olcum_satiri("yerlesim_tabani", taban["yerlesim"].get<double>(), "ms", HEDEF_MS,
+                 "the goal; floor: one forced layout of the page");
     olcum_satiri("uyeler_sayfasi", sayfa.ms, "ms", HEDEF_MS, "the search's goal, for comparison");
     olcum_satiri("arama_tus", ortanca(tus), "ms", HEDEF_MS, "goal, median key press to its result");
     olcum_satiri("arama_tus_en_cok", *std::max_element(tus.begin(), tus.end()), "ms", HEDEF_MS,
@@ -243,6 +307,10 @@ int calistir(const test::BuyukMarinaOlcusu& olcu, const std::string& program) {
     olcum_satiri("kart_ac", ortanca(kart), "ms", HEDEF_MS, "goal, median click to the card");
     olcum_satiri("kart_ac_en_cok", *std::max_element(kart.begin(), kart.end()), "ms", HEDEF_MS,
                  "goal, slowest card");
+    olcum_satiri("uyeler_sayfasi_dom", sayfa.dom, "ms", HEDEF_MS, "the search's goal; to the page's last change");
+    olcum_satiri("arama_tus_dom", ortanca(tus_dom), "ms", HEDEF_MS, "goal; median key press to the list changed");
+    olcum_satiri("arama_temizle_dom", ortanca(temizle_dom), "ms", HEDEF_MS, "goal; \u2715 to the list changed");
+    olcum_satiri("kart_ac_dom", ortanca(kart_dom), "ms", HEDEF_MS, "goal; median click to the card in the page");
     olcum_satiri("uyeler_takilma", takilma, "ms", HEDEF_MS, "goal, longest stall of the page");
   }
   return 0;
