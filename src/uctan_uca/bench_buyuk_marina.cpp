@@ -47,6 +47,7 @@
 #include "test/sahte_sunucu/sahte_marina.h"
 #include "test/sahte_sunucu/yardimci.h"
 #include "temel/olcum_satiri.h"
+#include "uctan_uca/bench_ortak.h"
 #include "uctan_uca/ortam.h"
 #include "uctan_uca/surucu.h"
 
@@ -64,12 +65,6 @@ using Saat = std::chrono::steady_clock;
 
 void satir(const char* ad, double deger, const char* birim, double taban, const char* taban_adi) {
   olcum_satiri(ad, deger, birim, taban, taban_adi);
-}
-
-double ortanca(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 // Resident memory of this run's processes, by kind, in MB (VmRSS), and the
@@ -181,24 +176,6 @@ double ham_tablolar_ms(const fs::path& veri_klasoru, std::size_t& bayt) {
   (**t).reset();
   return ortanca(sureler);
 }
-
-// A page-side heartbeat: the longest gap between 5 ms timer ticks since it
-// was (re)started, i.e. the longest stretch the page's thread was blocked.
-constexpr const char* KALP_BASLAT = R"(
-  if (window.kalp) clearInterval(window.kalp.id);
-  window.kalp = { son: performance.now(), enCok: 0 };
-  window.kalp.id = setInterval(() => {
-    const s = performance.now();
-    window.kalp.enCok = Math.max(window.kalp.enCok, s - window.kalp.son);
-    window.kalp.son = s;
-  }, 5);
-  return true;)";
-constexpr const char* KALP_OKU = R"(
-  const s = performance.now();
-  return Math.max(window.kalp.enCok, s - window.kalp.son);)";
-
-constexpr const char* UYE_ROZETI =
-    "//nav//button[span[normalize-space()='Üyeler']]/span[contains(concat(' ', @class, ' '), ' say ')]";
 
 int calistir(int kayit, const std::string& program) {
   if (std::getenv("DOKVARA_GECICI_ANAHTARLIK") == nullptr)
