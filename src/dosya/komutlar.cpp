@@ -1,5 +1,7 @@
 #include "dosya/komutlar.h"
 
+#include <algorithm>
+
 #include "dosya/dosya_getir.h"
 #include "dosya/indirilenler.h"
 #include "dosya/yukleme.h"
@@ -19,9 +21,9 @@ CagriSonucu dosya_al_govdesi(KomutOrtami& o) {
   std::string tur = TRY(o.argumanlar.metin("tur"));
   std::string uuid = TRY(o.argumanlar.metin("uuid"));
   std::optional<std::string> yol = TRY(o.argumanlar.secimli_metin("yol"));
+  const int64_t bas = TRY(o.argumanlar.secimli_tamsayi("bas")).value_or(0);
   OnbellekDosyasi dosya = TRY(dosya_getir(o.uygulama, tur, uuid, yol));
-  const std::string_view bayt(reinterpret_cast<const char*>(dosya.veri.data()), dosya.veri.size());
-  return json{{"b64", base64_yaz(bayt)}, {"boyut", dosya.veri.size()}, {"mime", dosya.mime}};
+  return dosya_al_yaniti(dosya, bas);
 }
 
 CagriSonucu dosya_kaydet_govdesi(KomutOrtami& o) {
@@ -67,7 +69,8 @@ CagriSonucu yukleme_kaldir_govdesi(KomutOrtami& o) {
 }
 
 using Tur = ArgumanTuru;
-constexpr ArgumanTanimi DOSYA_AL[] = {{"tur", Tur::Metin}, {"uuid", Tur::Metin}, {"yol", Tur::Metin, true}};
+constexpr ArgumanTanimi DOSYA_AL[] = {
+    {"tur", Tur::Metin}, {"uuid", Tur::Metin}, {"yol", Tur::Metin, true}, {"bas", Tur::Tamsayi, true}};
 constexpr ArgumanTanimi DOSYA_KAYDET[] = {
     {"tur", Tur::Metin}, {"uuid", Tur::Metin}, {"yol", Tur::Metin, true}, {"ad", Tur::Metin}};
 constexpr ArgumanTanimi DOSYA_YUKLE[] = {{"tur", Tur::Metin},  {"hedef", Tur::Metin}, {"ad", Tur::Metin},
@@ -84,6 +87,15 @@ constexpr KomutTanimi KOMUTLAR[] = {
 };
 
 }  // namespace
+
+Sonuc<json> dosya_al_yaniti(const OnbellekDosyasi& dosya, int64_t bas) {
+  const std::size_t boyut = dosya.veri.size();
+  if (bas < 0 || static_cast<uint64_t>(bas) > boyut) return hata(PARCA_YOK);
+  const std::size_t ilk = static_cast<std::size_t>(bas);
+  const std::size_t uzunluk = std::min(DOSYA_PARCASI, boyut - ilk);
+  const std::string_view bayt(reinterpret_cast<const char*>(dosya.veri.data()) + ilk, uzunluk);
+  return json{{"b64", base64_yaz(bayt)}, {"boyut", boyut}, {"mime", dosya.mime}};
+}
 
 json yukleme_satiri_json(const YuklemeKaydi& k) {
   return json{{"id", k.id},

@@ -1,6 +1,9 @@
 // The file commands the page calls:
 //
-//   dosya_al {tur, uuid, yol?}          task, locked → {b64, boyut, mime}
+//   dosya_al {tur, uuid, yol?, bas?}    task, locked → {b64, boyut, mime}: the
+//                                       bytes from `bas` (0 when absent), at
+//                                       most DOSYA_PARCASI of them; `boyut`
+//                                       is the whole file's size
 //   dosya_kaydet {tur, uuid, yol?, ad}  task, locked → {yol}: saved in Downloads
 //   dosya_yukle {tur, hedef, ad, mime, b64, alanlar, ozet}
 //                                       main thread, locked → {id}
@@ -11,12 +14,30 @@
 // Uygulama::vt for its own statements only.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
+#include "lib/dosya_onbellegi.h"
 #include "lib/komut_tanimi.h"
 #include "lib/yukleme_kuyrugu.h"
 
 namespace dokvara::dosya {
+
+// The most bytes one answer of `dosya_al` carries. Every file a user can
+// upload crosses whole; a larger one (a custodian document of up to 20 MB)
+// crosses in pieces, which the page asks for with `bas` and puts together,
+// so that no single answer holds the window's threads for long or needs
+// the whole file's Base64 text at once on both sides.
+inline constexpr std::size_t DOSYA_PARCASI = 12u * 1024 * 1024;
+inline constexpr const char* PARCA_YOK = "Dosyanın istenen parçası yok.";
+
+// The answer of `dosya_al` for `dosya` from byte `bas`: {b64: at most
+// DOSYA_PARCASI bytes from `bas` in Base64 (empty at the end), boyut: the
+// whole file's size, mime}. A `bas` below 0 or past the end answers
+// PARCA_YOK.
+[[nodiscard]] Sonuc<nlohmann::json> dosya_al_yaniti(const OnbellekDosyasi& dosya, int64_t bas);
 
 // One queue row as the page reads it: {id, tur, hedef, alanlar (parsed, or
 // null), ad, mime, boyut, zaman, ozet, durum, hata}.

@@ -57,6 +57,29 @@ export function base64Baytlar(b64) {
   return baytlar;
 }
 
+// The file's bytes as Blob parts, with its MIME type. A file larger than one
+// answer of `dosya_al` comes in pieces: while fewer bytes have come than the
+// answer's `boyut`, the next piece is asked for from where the last one
+// ended. Pieces that disagree on the file (another size or type) or stop
+// short fail with "Dosya okunamadı." rather than show a broken file.
+async function dosyaParcalari(tur, uuid, yol) {
+  const ilk = await arkaUc.dosyaAl(tur, uuid, yol);
+  const mime = typeof ilk?.mime === "string" ? ilk.mime : "";
+  const boyut = ilk?.boyut;
+  const parcalar = [];
+  let alinan = 0;
+  for (let cevap = ilk; ; ) {
+    const baytlar = base64Baytlar(cevap?.b64);
+    parcalar.push(baytlar);
+    alinan += baytlar.length;
+    if (!Number.isSafeInteger(boyut) || alinan >= boyut) break;
+    if (baytlar.length === 0) throw DOSYA_OKUNAMADI;
+    cevap = await arkaUc.dosyaAl(tur, uuid, yol, alinan);
+    if (cevap?.boyut !== boyut || cevap?.mime !== ilk.mime) throw DOSYA_OKUNAMADI;
+  }
+  return { parcalar, mime };
+}
+
 export function dosyaAdresiAl(tur, uuid, yol) {
   const anahtar = [tur, uuid, yol ?? ""].join("|");
   const onceki = dosyaAdresleri.get(anahtar);
@@ -65,9 +88,8 @@ export function dosyaAdresiAl(tur, uuid, yol) {
   const soz = (async () => {
     await yuvaAl();
     try {
-      const cevap = await arkaUc.dosyaAl(tur, uuid, yol);
-      const mime = typeof cevap?.mime === "string" ? cevap.mime : "";
-      const blob = new Blob([base64Baytlar(cevap?.b64)], { type: mime || "application/octet-stream" });
+      const { parcalar, mime } = await dosyaParcalari(tur, uuid, yol);
+      const blob = new Blob(parcalar, { type: mime || "application/octet-stream" });
       return { url: URL.createObjectURL(blob), mime };
     } finally {
       yuvaBirak();
