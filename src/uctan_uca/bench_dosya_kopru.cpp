@@ -264,6 +264,7 @@ constexpr const char* KALP_BASLAT = R"(
 constexpr const char* GETIR = R"(
   const [komut, arg, coz] = arguments;
   const baytlar = (b64) => {
+    if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(String(b64 ?? ''));
     const ikili = atob(String(b64 ?? ''));
     const b = new Uint8Array(ikili.length);
     for (let i = 0; i < ikili.length; i++) b[i] = ikili.charCodeAt(i);
@@ -288,6 +289,7 @@ constexpr const char* GETIR = R"(
       mime = c.mime;
       if (n === 0 || alinan >= boyut) break;
     }
+    if (coz && parcalar.reduce((n, p) => n + p.length, 0) !== alinan) return { hata: 'decoded to another size' };
     if (coz) new Blob(parcalar, { type: mime });
   } catch (e) {
     return { hata: String(e) };
@@ -312,13 +314,17 @@ void bir_getir(Surucu& s, const std::string& komut, const json& arg, bool coz, s
   o->program_kalp.push_back(k["v"]["en_cok"].get<double>());
 }
 
-void satirlar(const std::string& ad, const Olcum& olcum, const Olcum& taban, const std::string& taban_adi) {
-  olcum_satiri(ad.c_str(), ortanca(olcum.ms), "ms", ortanca(taban.ms), taban_adi.c_str());
+// The median time against the baseline's (with `hedef`, the goal), and the
+// longest stalls of the page and of the program's main loop against the
+// baseline's.
+void satirlar(const std::string& ad, const Olcum& olcum, const Olcum& taban, const std::string& taban_adi,
+              const std::string& hedef = "") {
+  olcum_satiri(ad.c_str(), ortanca(olcum.ms), "ms", ortanca(taban.ms), (taban_adi + hedef).c_str());
   auto en_cok = [](const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); };
   olcum_satiri((ad + "_sayfa_takilma").c_str(), en_cok(olcum.sayfa_kalp), "ms", en_cok(taban.sayfa_kalp),
-               (taban_adi + ": longest page stall").c_str());
+               (taban_adi + ", longest page stall").c_str());
   olcum_satiri((ad + "_program_takilma").c_str(), en_cok(olcum.program_kalp), "ms", en_cok(taban.program_kalp),
-               (taban_adi + ": longest main-loop stall").c_str());
+               (taban_adi + ", longest main-loop stall").c_str());
 }
 
 int calistir(int tekrar) {
@@ -364,8 +370,8 @@ int calistir(int tekrar) {
           bir_getir(*s, "dosya_al", gercek_arg, coz, boyut, &gercek);
           bir_getir(*s, "bench_dosya_esdegeri", esdeger_arg, coz, boyut, &esdeger);
         }
-        satirlar(std::string(ad) + (coz ? "_dosyaAl" : "_kopru"), gercek, esdeger,
-                 "stand-in, no database; goal <= 1.5x");
+        satirlar(std::string(ad) + (coz ? "_dosyaAl" : "_kopru"), gercek, esdeger, "stand-in without the database",
+                 "; goal <= 1.5x");
       }
     }
 

@@ -50,7 +50,11 @@ function yuvaBirak() {
   else calisanIndirme--;
 }
 
+// The bytes of a Base64 text; the engine's own decoder where it has one (a
+// piece of 12 MiB decodes several times faster than through the loop, so the
+// page stalls that much less).
 export function base64Baytlar(b64) {
+  if (typeof Uint8Array.fromBase64 === "function") return Uint8Array.fromBase64(String(b64 ?? ""));
   const ikili = atob(String(b64 ?? ""));
   const baytlar = new Uint8Array(ikili.length);
   for (let i = 0; i < ikili.length; i++) baytlar[i] = ikili.charCodeAt(i);

@@ -291,7 +291,7 @@ std::string police_jpeg(const json& uye, const json& tekne, const std::string& b
 
 std::string giris_formu_png(const json& uye, const std::string& tam_ad) {
   Tuval t(420, 594, BEYAZ);
-  t.yazi(30, 28, tam_ad, 2, LACIVERT);
+  t.yazi(30, 34, tam_ad, 1, LACIVERT);  // up to 60 characters
   t.yazi(30, 64, "MARİNA GİRİŞ FORMU", 2, MUREKKEP);
   t.kutu(30, 88, 360, 2, MUREKKEP);
   struct Alan {
@@ -435,8 +435,10 @@ std::string sozlesme_pdf(const std::string& tam_ad, const std::string& uye, cons
 void demo_belgelerini_ekle(MarinaVerisi& v, const std::vector<json>& uyeler, const std::vector<json>& tekneler,
                            const std::string& tam_ad, std::vector<std::pair<std::string, SahteDosya>>& dosyalar) {
   const Kaynak ilk{"ilk", {}};
+  // `incelendi` false: the member sent it from the web panel and the office
+  // has yet to review it, so it shows on the documents page's first tab.
   auto belge = [&](int u, const char* kategori, const char* baslik, const char* ad, const char* mime,
-                   std::string icerik, int bitis, int yas, bool gorunur, json tekne_id) {
+                   std::string icerik, int bitis, int yas, bool gorunur, json tekne_id, bool incelendi) {
     json kayit = v.ekle("member_documents",
                         {{"member_id", uyeler[u]["id"]},
                          {"boat_id", std::move(tekne_id)},
@@ -445,12 +447,12 @@ void demo_belgelerini_ekle(MarinaVerisi& v, const std::vector<json>& uyeler, con
                          {"orijinal_ad", ad},
                          {"mime", mime},
                          {"boyut", icerik.size()},
-                         {"yukleyen_tur", "ofis"},
+                         {"yukleyen_tur", incelendi ? "ofis" : "uye"},
                          {"uyeye_gorunur", gorunur},
                          {"gecerlilik_bitis", bitis != 0 ? json(gun_sonra(bitis)) : json()},
                          {"notlar", nullptr},
                          {"created_at", gun_sonra(-yas) + " 11:00:00"},
-                         {"incelendi_at", gun_sonra(-yas) + " 11:30:00"}},
+                         {"incelendi_at", incelendi ? json(gun_sonra(-yas) + " 11:30:00") : json()}},
                         ilk);
     dosyalar.push_back({"evrak:" + metin(kayit, "uuid"), {mime, std::move(icerik)}});
   };
@@ -458,13 +460,13 @@ void demo_belgelerini_ekle(MarinaVerisi& v, const std::vector<json>& uyeler, con
 
   belge(1, "sozlesme", "Bağlama sözleşmesi 2026", "baglama-sozlesmesi-2026.pdf", "application/pdf",
         sozlesme_pdf(tam_ad, ad_soyad(1), metin(tekneler[1], "name"), "A-12", gun_sonra(-35)), 330, 35, true,
-        tekneler[1]["id"]);
+        tekneler[1]["id"], true);
   belge(1, "kimlik", "Kimlik kartı (fotoğraf)", "kimlik-karti.jpg", "image/jpeg", kimlik_jpeg(uyeler[1]), 0, 35,
-        false, json());
+        false, json(), true);
   belge(2, "giris_formu", "İmzalı giriş formu (tarama)", "giris-formu-tarama.png", "image/png",
-        giris_formu_png(uyeler[2], tam_ad), 0, 80, true, json());
+        giris_formu_png(uyeler[2], tam_ad), 0, 3, true, json(), false);
   belge(2, "sigorta", "Kasko poliçesi (fotoğraf)", "kasko-policesi.jpg", "image/jpeg",
-        police_jpeg(uyeler[2], tekneler[2], gun_sonra(160)), 160, 15, true, tekneler[2]["id"]);
+        police_jpeg(uyeler[2], tekneler[2], gun_sonra(160)), 160, 1, true, tekneler[2]["id"], false);
 
   // Portraits of a few members, served as each member's photo.
   for (int u : {1, 2, 3, 5}) {
