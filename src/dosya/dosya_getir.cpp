@@ -116,7 +116,7 @@ std::string mime_turu(const std::optional<std::string>& baslik) {
 }
 
 Sonuc<OnbellekDosyasi> dosya_getir(Uygulama& u, std::string_view tur, std::string_view uuid,
-                                   const std::optional<std::string>& yol) {
+                                   const std::optional<std::string>& yol, bool tazele) {
   if (auto kuyrukta = TRY(kuyruktan(u, tur, uuid))) return std::move(*kuyrukta);
   if (!uuid_bicimi_mi(uuid)) return hata(GECERSIZ_KAYIT);
   const Konum konum = TRY(konum_bul(tur, uuid, yol));
@@ -126,7 +126,7 @@ Sonuc<OnbellekDosyasi> dosya_getir(Uygulama& u, std::string_view tur, std::strin
   {
     VtTutucu t = TRY(vt_al(u));
     kusak = u.veri_kusagi.load();
-    if (auto onbellekte = TRY(dosya_onbellekten_oku(**t, konum.anahtar))) return std::move(*onbellekte);
+    if (auto onbellekte = TRY(dosya_onbellekten_oku(**t, konum.anahtar, tazele))) return std::move(*onbellekte);
     base = TRY(ayar_oku(**t, "base")).value_or("");
     anahtar = TRY(ayar_oku(**t, "anahtar")).value_or("");
   }

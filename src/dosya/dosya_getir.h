@@ -61,9 +61,11 @@ std::string yuzde_kodla(std::string_view metin);
 // any byte other than a tab or visible ASCII.
 std::string mime_turu(const std::optional<std::string>& baslik);
 
-// The file (MIME type, possibly empty, and bytes), or the user's text.
+// The file (MIME type, possibly empty, and bytes), or the user's text. A
+// cache hit makes the entry the most recently used unless `tazele` is false
+// (a later piece of a file whose first piece did so).
 // Requires: the caller has checked the lock.
 [[nodiscard]] Sonuc<OnbellekDosyasi> dosya_getir(Uygulama& u, std::string_view tur, std::string_view uuid,
-                                                 const std::optional<std::string>& yol);
+                                                 const std::optional<std::string>& yol, bool tazele = true);
 
 }  // namespace dokvara::dosya

@@ -175,6 +175,13 @@ TEST_F(DosyaGetir, BuyukDosyaParcaParcaGelir) {
   }
   for (int64_t bas : {n + 1, int64_t{-1}}) EXPECT_EQ(parca(bas).hata, PARCA_YOK) << bas;
 
+  // Only the first piece marks the file as used (the mark rewrites the row).
+  o_.vt.sql("UPDATE dosya SET zaman = '2000-01-01T00:00:00+03:00'");
+  ASSERT_TRUE(parca(p).deger);
+  EXPECT_EQ(o_.vt.metin("SELECT zaman FROM dosya").value(), "2000-01-01T00:00:00+03:00");
+  ASSERT_TRUE(parca(std::nullopt).deger);
+  EXPECT_GT(o_.vt.metin("SELECT zaman FROM dosya").value(), "2001");
+
   // A file of one piece or less is one answer, as ever.
   o_.kuyruk_satiri("y1", "evrak", EVRAK, "%PDF");
   EXPECT_EQ(al("yukleme", "y1"), json({{"b64", DosyaOrtami::b64("%PDF")}, {"boyut", 4}, {"mime", "application/pdf"}}));

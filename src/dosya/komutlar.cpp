@@ -22,7 +22,8 @@ CagriSonucu dosya_al_govdesi(KomutOrtami& o) {
   std::string uuid = TRY(o.argumanlar.metin("uuid"));
   std::optional<std::string> yol = TRY(o.argumanlar.secimli_metin("yol"));
   const int64_t bas = TRY(o.argumanlar.secimli_tamsayi("bas")).value_or(0);
-  OnbellekDosyasi dosya = TRY(dosya_getir(o.uygulama, tur, uuid, yol));
+  // Only the first piece marks the file as used: the mark rewrites its row.
+  OnbellekDosyasi dosya = TRY(dosya_getir(o.uygulama, tur, uuid, yol, bas == 0));
   return dosya_al_yaniti(dosya, bas);
 }
 

@@ -46,7 +46,8 @@ void dosya_onbellege_yaz(vt::Baglanti& b, std::string_view anahtar, std::string_
   kirp(b, anahtar, sinir);
 }
 
-Sonuc<std::optional<OnbellekDosyasi>> dosya_onbellekten_oku(vt::Baglanti& b, std::string_view anahtar) {
+Sonuc<std::optional<OnbellekDosyasi>> dosya_onbellekten_oku(vt::Baglanti& b, std::string_view anahtar,
+                                                             bool tazele) {
   OnbellekDosyasi dosya;
   {
     vt::Deyim d = TRY(b.hazirla(OKU));
@@ -55,7 +56,7 @@ Sonuc<std::optional<OnbellekDosyasi>> dosya_onbellekten_oku(vt::Baglanti& b, std
     dosya.mime = TRY(d.metin(0)).value_or("");
     dosya.veri = TRY(d.blob(1)).value_or(std::vector<uint8_t>());
   }
-  (void)vt::yurut(b, KULLANILDI, anahtar, yerel_simdi());
+  if (tazele) (void)vt::yurut(b, KULLANILDI, anahtar, yerel_simdi());
   return std::optional<OnbellekDosyasi>(std::move(dosya));
 }
 

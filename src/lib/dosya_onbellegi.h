@@ -44,9 +44,12 @@ void dosya_onbellege_yaz(vt::Baglanti& b, std::string_view anahtar, std::string_
                          std::span<const uint8_t> veri, int64_t sinir = ONBELLEK_SINIRI);
 
 // The entry under `anahtar`, made the most recently used (a failure of that
-// refresh is ignored); nothing when there is none. A failed read gives the
-// database's message.
+// refresh is ignored) unless `tazele` is false; nothing when there is none. A
+// failed read gives the database's message. The refresh rewrites the entry's
+// row, bytes and all, so a reader of a later piece of the same file leaves it
+// to the first piece's read.
 [[nodiscard]] Sonuc<std::optional<OnbellekDosyasi>> dosya_onbellekten_oku(vt::Baglanti& b,
-                                                                        std::string_view anahtar);
+                                                                        std::string_view anahtar,
+                                                                        bool tazele = true);
 
 }  // namespace dokvara
