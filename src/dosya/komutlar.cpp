@@ -22,9 +22,10 @@ CagriSonucu dosya_al_govdesi(KomutOrtami& o) {
   std::string uuid = TRY(o.argumanlar.metin("uuid"));
   std::optional<std::string> yol = TRY(o.argumanlar.secimli_metin("yol"));
   const int64_t bas = TRY(o.argumanlar.secimli_tamsayi("bas")).value_or(0);
-  // Only the first piece marks the file as used: the mark rewrites its row.
-  OnbellekDosyasi dosya = TRY(dosya_getir(o.uygulama, tur, uuid, yol, bas == 0));
-  return dosya_al_yaniti(dosya, bas);
+  // A later piece reads only itself and leaves the file's use mark alone:
+  // the mark rewrites the cached row, bytes and all.
+  if (bas != 0) return parca_yaniti(TRY(dosya_parcasi_getir(o.uygulama, tur, uuid, yol, bas)));
+  return dosya_al_yaniti(TRY(dosya_getir(o.uygulama, tur, uuid, yol)), 0);
 }
 
 CagriSonucu dosya_kaydet_govdesi(KomutOrtami& o) {
@@ -89,13 +90,13 @@ constexpr KomutTanimi KOMUTLAR[] = {
 
 }  // namespace
 
-Sonuc<json> dosya_al_yaniti(const OnbellekDosyasi& dosya, int64_t bas) {
-  const std::size_t boyut = dosya.veri.size();
-  if (bas < 0 || static_cast<uint64_t>(bas) > boyut) return hata(PARCA_YOK);
-  const std::size_t ilk = static_cast<std::size_t>(bas);
-  const std::size_t uzunluk = std::min(DOSYA_PARCASI, boyut - ilk);
-  const std::string_view bayt(reinterpret_cast<const char*>(dosya.veri.data()) + ilk, uzunluk);
-  return json{{"b64", base64_yaz(bayt)}, {"boyut", boyut}, {"mime", dosya.mime}};
+json parca_yaniti(const OnbellekParcasi& parca) {
+  const std::string_view bayt(reinterpret_cast<const char*>(parca.veri.data()), parca.veri.size());
+  return json{{"b64", base64_yaz(bayt)}, {"boyut", parca.boyut}, {"mime", parca.mime}};
+}
+
+Sonuc<json> dosya_al_yaniti(OnbellekDosyasi dosya, int64_t bas) {
+  return parca_yaniti(TRY(parca_kes(std::move(dosya), bas)));
 }
 
 json yukleme_satiri_json(const YuklemeKaydi& k) {

@@ -19,25 +19,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dosya/dosya_getir.h"
 #include "lib/dosya_onbellegi.h"
 #include "lib/komut_tanimi.h"
 #include "lib/yukleme_kuyrugu.h"
 
 namespace dokvara::dosya {
 
-// The most bytes one answer of `dosya_al` carries. Every file a user can
-// upload crosses whole; a larger one (a custodian document of up to 20 MB)
-// crosses in pieces, which the page asks for with `bas` and puts together,
-// so that no single answer holds the window's threads for long or needs
-// the whole file's Base64 text at once on both sides.
-inline constexpr std::size_t DOSYA_PARCASI = 12u * 1024 * 1024;
-inline constexpr const char* PARCA_YOK = "Dosyanın istenen parçası yok.";
-
 // The answer of `dosya_al` for `dosya` from byte `bas`: {b64: at most
 // DOSYA_PARCASI bytes from `bas` in Base64 (empty at the end), boyut: the
 // whole file's size, mime}. A `bas` below 0 or past the end answers
 // PARCA_YOK.
-[[nodiscard]] Sonuc<nlohmann::json> dosya_al_yaniti(const OnbellekDosyasi& dosya, int64_t bas);
+[[nodiscard]] Sonuc<nlohmann::json> dosya_al_yaniti(OnbellekDosyasi dosya, int64_t bas);
+// The answer of `dosya_al` for one piece: {b64, boyut: the whole file's
+// size, mime}.
+nlohmann::json parca_yaniti(const OnbellekParcasi& parca);
 
 // One queue row as the page reads it: {id, tur, hedef, alanlar (parsed, or
 // null), ad, mime, boyut, zaman, ozet, durum, hata}.

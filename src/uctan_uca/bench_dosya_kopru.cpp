@@ -141,7 +141,7 @@ CagriSonucu dosya_esdegeri_govdesi(KomutOrtami& o) {
     OnbellekDosyasi dosya{"application/pdf", ornek_dosya(static_cast<std::size_t>(boyut))};
     const std::string_view bayt(reinterpret_cast<const char*>(dosya.veri.data()), dosya.veri.size());
     yanit = butun ? json{{"b64", base64_yaz(bayt)}, {"boyut", boyut}, {"mime", dosya.mime}}
-                  : TRY(dosya::dosya_al_yaniti(dosya, bas));
+                  : TRY(dosya::dosya_al_yaniti(std::move(dosya), bas));
   }
   return yanit;
 }
