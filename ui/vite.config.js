@@ -1,4 +1,5 @@
 import { defineConfig } from "vite";
+import { latinYaziTipleri } from "./yaziTipleri.js";
 
 // The shell serves the build from its own scheme by absolute path, under a
 // content security policy that allows no inline script and nothing from
@@ -6,6 +7,7 @@ import { defineConfig } from "vite";
 // inline module-preload polyfill stays out.
 export default defineConfig({
   base: "/",
+  plugins: [latinYaziTipleri()],
   // Licence notices of bundled code (/*! ... */) stay in the bundle.
   esbuild: { jsx: "automatic", legalComments: "eof" },
   build: {
@@ -19,6 +21,7 @@ export default defineConfig({
     // (which has no daylight saving; the tests that need it set their own).
     env: { TZ: "Europe/Istanbul" },
     include: ["**/*.test.{js,jsx}"],
+    setupFiles: ["./testKurulumu.js"],
     exclude: ["node_modules/**", "dist/**"],
     // The whole suite runs beside the C++ tests on a loaded machine: a test
     // that takes a second alone may take several then. This is a hang guard,

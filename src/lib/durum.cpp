@@ -20,7 +20,6 @@ namespace {
 constexpr int64_t EN_BUYUK = std::numeric_limits<int64_t>::max();
 constexpr int64_t EN_KUCUK = std::numeric_limits<int64_t>::min();
 
-constexpr std::string_view YUKLEME_BEKLEYEN = "SELECT count(*) FROM yukleme WHERE durum = 'bekliyor'";
 constexpr std::string_view REDDEDILEN =
     "SELECT count(*) FROM giden WHERE durum = 'reddedildi' AND goruldu = 0";
 constexpr std::string_view ACIK_CAKISMA = "SELECT count(*) FROM cakisma WHERE cozuldu = 0";
@@ -125,7 +124,7 @@ std::optional<DurumVerisi> durum_verisi_oku(Uygulama& u) {
   // Both waiting counts are taken under this one hold, so the uploads are
   // counted once for `bekleyen` and `bekleyen_dosya` alike.
   v.sayilar.giden_bekleyen = bekleyen_sayisi(b).value_or(0);
-  v.sayilar.yukleme_bekleyen = say(b, YUKLEME_BEKLEYEN);
+  v.sayilar.yukleme_bekleyen = bekleyen_yukleme_sayisi(b).value_or(0);
   v.sayilar.reddedilen = say(b, REDDEDILEN);
   v.sayilar.cakisma = say(b, ACIK_CAKISMA);
   a.ilk_tamam = gosterilecek_ayar(b, "ilk_tamam");

@@ -1,7 +1,5 @@
 #include "lib/giden.h"
 
-#include <mutex>
-#include <unordered_map>
 #include <utility>
 
 #include <sqlite3.h>
@@ -25,9 +23,10 @@ constexpr std::string_view KAYIT_EKLE =
     "INSERT INTO kayit (tablo, uuid, sunucu_id, sunucu, veri, degisti) "
     "VALUES (?1, ?2, NULL, NULL, ?3, ?4)";
 constexpr std::string_view SUNUCU_OKU =
-    "SELECT sunucu, sunucu_id FROM kayit WHERE tablo = ?1 AND uuid = ?2";
-constexpr std::string_view BEKLEYEN_IDLER =
-    "SELECT id, tur FROM giden WHERE tablo = ?1 AND uuid = ?2 AND durum = 'bekliyor'";
+    "SELECT sunucu, sunucu_id, veri FROM kayit WHERE tablo = ?1 AND uuid = ?2";
+constexpr std::string_view BEKLEYEN_TURLER =
+    "SELECT tur, denendi FROM giden WHERE tablo = ?1 AND uuid = ?2 AND durum = 'bekliyor'";
+constexpr std::string_view DENENDI_YAZ = "UPDATE giden SET denendi = 1 WHERE id = ?1";
 constexpr std::string_view BEKLEYENLERI_SIL =
     "DELETE FROM giden WHERE tablo = ?1 AND uuid = ?2 AND durum = 'bekliyor'";
 constexpr std::string_view KAYIT_SIL = "DELETE FROM kayit WHERE tablo = ?1 AND uuid = ?2";
@@ -51,29 +50,19 @@ constexpr std::string_view WEBDE_SILINENI_REDDET =
 constexpr std::string_view WEBDE_SILINENIN_SILMESI =
     "DELETE FROM giden WHERE tablo = ?1 AND uuid = ?2 AND durum = 'bekliyor' AND tur = 'sil'";
 constexpr std::string_view BEKLEYEN_SAYISI = "SELECT count(*) FROM giden WHERE durum = 'bekliyor'";
+constexpr std::string_view YUKLEME_BEKLEYEN = "SELECT count(*) FROM yukleme WHERE durum = 'bekliyor'";
 constexpr std::string_view ISLEM_OKU = "SELECT tablo, tur, uuid, ozet FROM giden WHERE id = ?1";
 constexpr std::string_view GORULDU =
     "UPDATE giden SET goruldu = 1 WHERE id = ?1 AND durum = 'reddedildi'";
 constexpr std::string_view BUDA =
     "DELETE FROM giden WHERE durum = 'gonderildi' AND sira <= (SELECT max(sira) - 1000 FROM giden)";
 
-// ---- marks of operations being sent ---------------------------------------
-
-struct Isaretler {
-  std::mutex m;
-  std::unordered_map<std::string, int> sayac;
-};
-
-Isaretler& isaretler() {
-  static Isaretler tek;
-  return tek;
-}
-
 // ---- record save ------------------------------------------------------------
 
 struct SunucuSatiri {
   std::optional<std::string> sunucu;
   bool sunucu_id_var = false;
+  std::optional<std::string> veri;  // the view
 };
 
 Sonuc<std::optional<SunucuSatiri>> sunucu_oku(vt::Baglanti& b, std::string_view tablo,
@@ -85,32 +74,40 @@ Sonuc<std::optional<SunucuSatiri>> sunucu_oku(vt::Baglanti& b, std::string_view 
   SunucuSatiri satir;
   satir.sunucu = TRY(d.metin(0));
   satir.sunucu_id_var = TRY(d.sutun_turu(1)) != SQLITE_NULL;
+  if (TRY(d.sutun_turu(2)) == SQLITE_TEXT) satir.veri = TRY(d.metin(2));
   return std::optional<SunucuSatiri>(std::move(satir));
 }
 
 // True while the record never reached the server: its creation still waits in
-// the outbox and nothing of it is on the wire. (The caller has seen that the
-// record has neither a server copy nor a server id.)
+// the outbox and no operation of it was ever put on the wire (`denendi`, in
+// this run or an earlier one). (The caller has seen that the record has
+// neither a server copy nor a server id.)
 Sonuc<bool> hic_gonderilmedi(vt::Baglanti& b, std::string_view tablo, std::string_view uuid) {
-  vt::Deyim d = TRY(b.hazirla(BEKLEYEN_IDLER));
+  vt::Deyim d = TRY(b.hazirla(BEKLEYEN_TURLER));
   TRY(d.bagla(1, tablo));
   TRY(d.bagla(2, uuid));
   bool ekle_bekliyor = false;
   while (TRY(d.adim())) {
-    auto id = TRY(d.metin(0));
-    if (id && gonderiliyor_mu(*id)) return false;
-    ekle_bekliyor = ekle_bekliyor || TRY(d.metin(1)) == std::optional<std::string>(ISLEM_EKLE);
+    if (TRY(d.tamsayi(1)).value_or(1) != 0) return false;
+    ekle_bekliyor = ekle_bekliyor || TRY(d.metin(0)) == std::optional<std::string>(ISLEM_EKLE);
   }
   return ekle_bekliyor;
 }
 
-// `onceki` of a guncelle: each given field's value in the server copy, null
-// where the copy lacks it; nothing when the copy is absent or not an object.
-std::optional<std::string> onceki_degerler(const std::optional<std::string>& sunucu,
-                                           const json& alanlar) {
-  if (!sunucu) return std::nullopt;
-  auto kopya = json_oku(*sunucu);
+// `onceki` of a guncelle: each given field's value as the user saw it when
+// making the edit, that is in the record's view (the server copy with the
+// edits still waiting laid over it), null where the view lacks it. Taken
+// from the server copy alone, a second edit of a field before the first was
+// sent would carry the server's older value, and the server would report a
+// conflict that never happened. A view that does not read as an object falls
+// back to the server copy; nothing when the record has no server copy (the
+// server has nothing to compare with) or the copy is not an object.
+std::optional<std::string> onceki_degerler(const SunucuSatiri& kayit, const json& alanlar) {
+  if (!kayit.sunucu) return std::nullopt;
+  auto kopya = json_oku(*kayit.sunucu);
   if (!kopya || !kopya->is_object()) return std::nullopt;
+  if (kayit.veri)
+    if (auto gorunum = json_oku(*kayit.veri); gorunum && gorunum->is_object()) kopya = std::move(gorunum);
   json onceki = json::object();
   for (const auto& [alan, deger] : alanlar.items()) {
     (void)deger;
@@ -168,7 +165,7 @@ Sonuc<std::string> kayit_islemi_yaz(Uygulama& u, std::string_view tablo, std::st
       TRY(islem.onayla());
       return satir.uuid;
     }
-    if (!sil) satir.onceki = onceki_degerler(kayit->sunucu, alanlar);
+    if (!sil) satir.onceki = onceki_degerler(*kayit, alanlar);
   }
 
   satir.id = TRY(uuid_v4());
@@ -249,6 +246,11 @@ Sonuc<int64_t> bekleyen_sayisi(vt::Baglanti& b) {
   return b.tek_tamsayi(BEKLEYEN_SAYISI);
 }
 
+Sonuc<int64_t> bekleyen_yukleme_sayisi(vt::Baglanti& b) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
+  return b.tek_tamsayi(YUKLEME_BEKLEYEN);
+}
+
 Sonuc<std::optional<GidenIslem>> giden_islemi_oku(vt::Baglanti& b, std::string_view id) {
   DOKVARA_DENETLE(b.kilidi_tutuluyor());
   vt::Deyim d = TRY(b.hazirla(ISLEM_OKU));
@@ -276,31 +278,22 @@ Sonuc<void> gonderilenleri_buda(vt::Baglanti& b) {
   return d.calistir();
 }
 
-void gonderiliyor_isaretle(std::span<const std::string> idler) {
-  auto& i = isaretler();
-  std::lock_guard<std::mutex> k(i.m);
-  for (const auto& id : idler) ++i.sayac[id];
-}
-
-void gonderim_bitti(std::span<const std::string> idler) {
-  auto& i = isaretler();
-  std::lock_guard<std::mutex> k(i.m);
-  for (const auto& id : idler) {
-    auto it = i.sayac.find(id);
-    if (it != i.sayac.end() && --it->second <= 0) i.sayac.erase(it);
+Sonuc<void> gonderime_cikti_yaz(vt::Baglanti& b, std::span<const GidenIslem> islemler) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
+  vt::Islem islem = TRY(vt::Islem::baslat(b));
+  vt::Deyim d = TRY(b.hazirla(DENENDI_YAZ));
+  for (const GidenIslem& g : islemler) {
+    d.sifirla();
+    TRY(d.bagla(1, g.id));
+    TRY(d.calistir());
   }
+  return islem.onayla();
 }
 
-bool gonderiliyor_mu(std::string_view id) {
-  auto& i = isaretler();
-  std::lock_guard<std::mutex> k(i.m);
-  return i.sayac.contains(std::string(id));
+Sonuc<bool> sunucuda_hic_gorulmedi(vt::Baglanti& b, std::string_view tablo, std::string_view uuid) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
+  std::optional<SunucuSatiri> kayit = TRY(sunucu_oku(b, tablo, uuid));
+  return !kayit || (!kayit->sunucu && !kayit->sunucu_id_var);
 }
-
-GonderimIsareti::GonderimIsareti(std::vector<std::string> idler) : idler_(std::move(idler)) {
-  gonderiliyor_isaretle(idler_);
-}
-
-GonderimIsareti::~GonderimIsareti() { gonderim_bitti(idler_); }
 
 }  // namespace dokvara

@@ -14,20 +14,16 @@
 //   gonderildi --trim, 1000 positions behind the newest row--> (row deleted)
 //   reddedildi: stays; the user's dismissal only sets `goruldu`
 //
-// Operations being sent. A push releases Uygulama::vt while its request is
-// under way, so a deletion can arrive while the record's creation is on the
-// wire. The push marks what it sends (gonderiliyor_isaretle, or a
-// GonderimIsareti) under the same hold of Uygulama::vt in which it read those
-// rows, and clears the marks (gonderim_bitti, or the guard's end) only after
-// their results are stored or the batch failed. Clearing late is harmless
-// (a deletion is then queued rather than done locally); clearing before the
-// results are stored is not. The marks are process-wide and keyed by
-// operation id.
+// The mark "put on the wire" (`denendi`). The push sets it on every row of a
+// batch, in the same hold of Uygulama::vt in which it read the batch and
+// committed before that hold ends, so before the request leaves; it is never
+// cleared. A row marked so may have reached the server even when no answer
+// came back (a lost answer, a time-out, the program killed), and the mark
+// survives a restart: a deletion of a record whose creation was marked is
+// queued as `sil`, never done only here.
 //
 // Thread-safety: kayit_islemi_yaz takes Uygulama::vt itself; the routines
-// taking a connection run under the caller's hold. The marks of operations
-// being sent have a lock of their own, taken alone and briefly, so they may
-// be used with or without Uygulama::vt held.
+// taking a connection run under the caller's hold.
 // Requires: for the routines taking a connection, Uygulama::vt held by the
 // calling thread (checked; see vt::Baglanti::kilidi_tutuluyor).
 #pragma once
@@ -96,7 +92,8 @@ struct GidenIslem {
 // A deletion removes the record and its waiting operations locally and queues
 // nothing only while the record never reached the server: no server copy, no
 // server id, its creation still waiting in the outbox and none of its
-// operations being sent. Otherwise the deletion is queued as `sil`.
+// waiting operations ever put on the wire. Otherwise the deletion is queued
+// as `sil`.
 //
 // On failure nothing of the operation remains (no outbox row, no feed entry,
 // no view change); a failing feed entry alone does not fail it.
@@ -112,12 +109,14 @@ struct GidenIslem {
 
 // The push's batch: the first 100 waiting rows in queue order, with id,
 // tablo, tur, uuid, alanlar, onceki and zaman filled in. A row that cannot be
-// read is skipped. The push marks the ids as being sent before it releases
-// Uygulama::vt (see the header comment).
+// read is skipped. The push marks the rows it sends with gonderime_cikti_yaz
+// before it releases Uygulama::vt (see the header comment).
 [[nodiscard]] Sonuc<std::vector<GidenIslem>> gonderilecekler(vt::Baglanti& b);
 
 // The number of waiting rows of the whole outbox.
 [[nodiscard]] Sonuc<int64_t> bekleyen_sayisi(vt::Baglanti& b);
+// The number of waiting uploads, which wait to be sent beside the outbox.
+[[nodiscard]] Sonuc<int64_t> bekleyen_yukleme_sayisi(vt::Baglanti& b);
 
 // The row `id` with tablo, tur, uuid and ozet filled in (the push's reading
 // of a result); nothing when no row has that id.
@@ -144,22 +143,13 @@ struct GidenIslem {
 // of the whole outbox; waiting and refused rows are never trimmed.
 [[nodiscard]] Sonuc<void> gonderilenleri_buda(vt::Baglanti& b);
 
-// Marks of the operations being sent (see the header comment). Marks count:
-// an id marked twice needs two gonderim_bitti calls.
-void gonderiliyor_isaretle(std::span<const std::string> idler);
-void gonderim_bitti(std::span<const std::string> idler);
-bool gonderiliyor_mu(std::string_view id);
+// Sets the mark "put on the wire" on every row of `islemler`, in one
+// transaction: either all are marked or, on failure, none (the caller then
+// sends nothing).
+[[nodiscard]] Sonuc<void> gonderime_cikti_yaz(vt::Baglanti& b, std::span<const GidenIslem> islemler);
 
-// Marks `idler` as being sent for its lifetime.
-class GonderimIsareti {
- public:
-  explicit GonderimIsareti(std::vector<std::string> idler);
-  ~GonderimIsareti();
-  GonderimIsareti(const GonderimIsareti&) = delete;
-  GonderimIsareti& operator=(const GonderimIsareti&) = delete;
-
- private:
-  std::vector<std::string> idler_;
-};
+// True when the record of (tablo, uuid) never came from the server as far as
+// this computer knows: no row, or a row without server copy and server id.
+[[nodiscard]] Sonuc<bool> sunucuda_hic_gorulmedi(vt::Baglanti& b, std::string_view tablo, std::string_view uuid);
 
 }  // namespace dokvara

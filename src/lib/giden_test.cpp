@@ -8,6 +8,7 @@
 #include "lib/kayit_test_ortak.h"
 #include "lib/saat.h"
 #include "lib/saat_test_ortak.h"
+#include "lib/veritabani.h"
 
 namespace dokvara {
 namespace {
@@ -112,6 +113,17 @@ INSTANTIATE_TEST_SUITE_P(
         OncekiDurumu{"YerelKayit", std::nullopt, R"({"name":"B"})", std::nullopt}),
     [](const auto& bilgi) { return std::string(bilgi.param.ad); });
 
+// The previous value of an edit is what the user saw when making it: the
+// second edit of a field before a sync carries the first edit's value.
+TEST(KayitIslemi, OncekiGorunumdekiDeger) {
+  deneme::VtOrtami o;
+  o.sunucu_kaydi("members", "m1", 3, R"({"name":"A","phone":"1"})");
+  ASSERT_TRUE(yaz(o, "members", "guncelle", "m1", R"({"name":"B"})"));
+  ASSERT_TRUE(yaz(o, "members", "guncelle", "m1", R"({"name":"C","phone":"2"})"));
+  EXPECT_EQ(o.metin("SELECT group_concat(onceki, ' ') FROM (SELECT onceki FROM giden ORDER BY sira)"),
+            R"({"name":"A"} {"name":"B","phone":"1"})");
+}
+
 TEST(KayitIslemi, YerelKayittaGuncelleEkledenSonraSiralanir) {
   deneme::VtOrtami o;
   auto uuid = yaz(o, "members", "ekle", std::nullopt, R"({"name":"A","phone":"1"})");
@@ -213,7 +225,7 @@ TEST(KayitIslemi, AkisYazilamazsaIslemYineBasarili) {
 }
 
 // A deletion is done only locally while the server never saw the record;
-// once the creation was accepted or is on the wire, it is queued.
+// once the creation was accepted or was ever put on the wire, it is queued.
 TEST(KayitIslemi, SilmeKurali) {
   const std::string yeni_kayit = R"({"name":"Y","uuid":"k"})";
 
@@ -247,23 +259,27 @@ TEST(KayitIslemi, SilmeKurali) {
     EXPECT_TRUE(satirlar->empty()) << satirlar->dump();
   }
   {
-    SCOPED_TRACE("creation being sent");
+    // The push marks a batch before its request, and the mark outlives the
+    // program: a creation whose answer was lost may be on the server.
+    SCOPED_TRACE("creation put on the wire, the program started again since");
     deneme::VtOrtami o;
     o.ekle_kayit("boats", "k", std::nullopt, std::nullopt, yeni_kayit);
     std::string ekle_id = o.giden("boats", "k", "ekle", R"({"name":"Y"})");
-    {
-      GonderimIsareti gonderiliyor({ekle_id});
-      auto r = yaz(o, "boats", "sil", "k", "{}");
-      ASSERT_TRUE(r) << r.error();
-    }
-    EXPECT_EQ(o.metin("SELECT group_concat(tur || ':' || durum, ',') FROM "
-                      "(SELECT tur, durum FROM giden WHERE uuid = 'k' ORDER BY sira)"),
-              "ekle:bekliyor,sil:bekliyor");
+    ASSERT_TRUE(o.ile([&](vt::Baglanti& b) {
+      GidenIslem g;
+      g.id = ekle_id;
+      return gonderime_cikti_yaz(b, std::span<const GidenIslem>(&g, 1));
+    }));
+    ASSERT_TRUE(veritabani_ac(o.u));
+    auto r = yaz(o, "boats", "sil", "k", "{}");
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(o.metin("SELECT group_concat(tur || ':' || durum || ':' || denendi, ',') FROM "
+                      "(SELECT tur, durum, denendi FROM giden WHERE uuid = 'k' ORDER BY sira)"),
+              "ekle:bekliyor:1,sil:bekliyor:0");
     EXPECT_EQ((*o.gorunum("boats", "k"))["_silindi"], true);
     auto satirlar = o.ile([](vt::Baglanti& b) { return tablo_gorunumleri(b, "boats"); });
     ASSERT_TRUE(satirlar);
     EXPECT_TRUE(satirlar->empty()) << satirlar->dump();
-    EXPECT_FALSE(gonderiliyor_mu(ekle_id));
   }
   {
     SCOPED_TRACE("server-backed record");

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include <unistd.h>
+
 #include "lib/veritabani.h"
 
 namespace dokvara {
@@ -15,13 +17,15 @@ bool buyut_mu(int genislik, int yukseklik, double olcek) {
 
 namespace {
 
-[[nodiscard]] Sonuc<void> klasor_olustur(const fs::path& klasor) {
+// The data folder, made when missing; false when it cannot be made or
+// written (a read-only disk or folder, no rights).
+bool klasor_hazirla(const fs::path& klasor) {
   std::error_code e;
   fs::create_directories(klasor, e);
-  if (e) return hata(klasor.string() + ": " + e.message());
+  if (e) return false;
   // The folder holds the key file and the database: the user's alone.
   fs::permissions(klasor, fs::perms::owner_all, fs::perm_options::replace, e);
-  return {};
+  return ::access(klasor.c_str(), W_OK) == 0;
 }
 
 // The background loop, through the start-up's starter.
@@ -32,7 +36,6 @@ void arka_plan_baslat(const KurulumGirdisi& girdi, platform::Kabuk& kabuk, Uygul
 }  // namespace
 
 Sonuc<Uygulama*> kurulum(platform::Kabuk& kabuk, KurulumGirdisi girdi) {
-  TRY(klasor_olustur(girdi.veri_klasoru));
   auto istemci = HttpIstemci::olustur(std::move(girdi.http));
   if (!istemci) return hata(istemci.error());
 
@@ -44,7 +47,12 @@ Sonuc<Uygulama*> kurulum(platform::Kabuk& kabuk, KurulumGirdisi girdi) {
   u->dosya_yoneticisi = std::move(girdi.dosya_yoneticisi);
   u->ust = std::move(girdi.ust);
 
-  if (auto acildi = veritabani_ac(*u); !acildi) son_hata_yaz(*u, acildi.error());
+  // A data folder that cannot be written stops nothing here: the window
+  // opens and says why the program cannot work.
+  if (!klasor_hazirla(girdi.veri_klasoru))
+    son_hata_yaz(*u, std::string(VERI_KLASORU_YAZILAMIYOR) + girdi.veri_klasoru.string());
+  else if (auto acildi = veritabani_ac(*u); !acildi)
+    son_hata_yaz(*u, acildi.error());
 
   if (auto m = kabuk.ana_monitor(); m && buyut_mu(m->genislik, m->yukseklik, m->olcek)) kabuk.ana_buyut();
 

@@ -28,9 +28,15 @@ struct KurulumGirdisi {
   UstModuller ust;
 };
 
-// In order: creates the data folder (0700) with its parents, builds the one
-// HTTP client, builds Uygulama (locked, offline), opens the database (a
-// failure is not fatal: its text goes to `son_hata`), applies the maximise
+// The start of `son_hata` when the data folder cannot be made or written;
+// the folder's path follows.
+inline constexpr const char* VERI_KLASORU_YAZILAMIYOR =
+    "Veri klasörüne yazılamıyor (disk salt okunur ya da izin yok); program verilerini saklayamaz: ";
+
+// In order: builds the one HTTP client, builds Uygulama (locked, offline),
+// creates the data folder (0700) with its parents and opens the database
+// (neither failure is fatal: the text goes to `son_hata`, so that the window
+// opens and shows it), applies the maximise
 // rule to the window "main" and starts the background loop. Returns the state,
 // which lives until the process ends, or the text that stops the start.
 [[nodiscard]] Sonuc<Uygulama*> kurulum(platform::Kabuk& kabuk, KurulumGirdisi girdi);

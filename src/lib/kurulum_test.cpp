@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "lib/durum.h"
@@ -109,12 +111,41 @@ TEST_F(KurulumTest, MaximisesOnASmallMonitorOnly) {
   EXPECT_EQ(monitorsuz.buyutme_sayisi(), 0);
 }
 
-TEST_F(KurulumTest, ADataFolderThatCannotBeCreatedStopsTheStart) {
-  fs::create_directories(klasor_);
-  std::ofstream(klasor_ / "a") << "bir dosya, klasör değil";
-  auto u = kurulum(kabuk_, girdi());
-  ASSERT_FALSE(u.has_value());
-  EXPECT_FALSE(u.error().empty());
+// A data folder that cannot be made or written must not end the start with
+// a line on stderr only: the state is built, and `son_hata` (which the
+// activation screen shows) says why, in Turkish.
+TEST_F(KurulumTest, ADataFolderThatCannotBeWrittenIsToldInTheWindow) {
+  struct Durum {
+    const char* ne;
+    std::function<void(const fs::path&)> hazirla;
+  };
+  const Durum durumlar[] = {
+      {"a file where a folder should be",
+       [](const fs::path& kok) {
+         fs::create_directories(kok);
+         std::ofstream(kok / "a") << "bir dosya, klasör değil";
+       }},
+      {"a folder without write rights",
+       [](const fs::path& kok) {
+         fs::create_directories(kok / "a" / "b" / "tr.dokvara.masaustu");
+         fs::permissions(kok / "a" / "b" / "tr.dokvara.masaustu", fs::perms::owner_read | fs::perms::owner_exec);
+       }},
+  };
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.ne);
+    // Rights do not stop the superuser.
+    if (::geteuid() == 0 && &d != &durumlar[0]) continue;
+    fs::remove_all(klasor_);
+    d.hazirla(klasor_);
+    auto u = kurulum(kabuk_, girdi());
+    ASSERT_TRUE(u.has_value()) << u.error();
+    auto metin = son_hata_oku(**u);
+    ASSERT_TRUE(metin.has_value());
+    EXPECT_EQ(metin->rfind(VERI_KLASORU_YAZILAMIYOR, 0), 0u) << *metin;
+    EXPECT_FALSE(etkin_mi(**u));
+    std::error_code e;
+    fs::permissions(klasor_ / "a" / "b" / "tr.dokvara.masaustu", fs::perms::owner_all, e);
+  }
 }
 
 }  // namespace

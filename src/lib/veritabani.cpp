@@ -29,9 +29,34 @@ namespace dokvara {
 namespace {
 
 constexpr std::string_view PROBE = "SELECT count(*) FROM sqlite_master";
-constexpr std::string_view SONUC_VAR_MI =
-    "SELECT count(*) FROM pragma_table_info('giden') WHERE name = 'sonuc'";
-constexpr const char* SONUC_EKLE = "ALTER TABLE giden ADD COLUMN sonuc TEXT";
+constexpr std::string_view SUTUN_VAR_MI = "SELECT count(*) FROM pragma_table_info('giden') WHERE name = ?1";
+
+// The columns that later versions added to `giden`, in the order they came;
+// each is added to a database that lacks it.
+struct EkSutun {
+  std::string_view ad;
+  const char* ekle;
+};
+constexpr EkSutun GIDEN_EK_SUTUNLARI[] = {
+    {"sonuc", "ALTER TABLE giden ADD COLUMN sonuc TEXT"},
+    {"denendi", "ALTER TABLE giden ADD COLUMN denendi INTEGER NOT NULL DEFAULT 0"},
+};
+
+// A failed look-up counts as "missing": the ALTER then says what is wrong.
+Sonuc<void> giden_sutunlarini_ekle(vt::Baglanti& b) {
+  for (const EkSutun& s : GIDEN_EK_SUTUNLARI) {
+    auto say = [&]() -> Sonuc<int64_t> {
+      vt::Deyim d = TRY(b.hazirla(SUTUN_VAR_MI));
+      TRY(d.bagla(1, s.ad));
+      if (!TRY(d.adim())) return int64_t{0};
+      return TRY(d.tamsayi(0)).value_or(0);
+    };
+    auto var = say();
+    if (var && *var > 0) continue;
+    if (auto r = b.toplu(s.ekle); !r) return hata(VT_GUNCELLENEMEDI + r.error());
+  }
+  return {};
+}
 
 std::string sistem_hatasi(int hata_no) { return std::generic_category().message(hata_no); }
 
@@ -160,11 +185,7 @@ Sonuc<vt::Baglanti> veritabani_baglan(const std::filesystem::path& klasor,
   if (auto r = b.toplu(VT_ONBELLEK_AYARI); !r) return hata(VT_HAZIRLANAMADI + r.error());
   if (auto r = b.toplu(std::string(VT_SEMASI)); !r) return hata(VT_HAZIRLANAMADI + r.error());
 
-  // A failed look-up counts as "missing": the ALTER then says what is wrong.
-  auto sonuc_var = b.tek_tamsayi(SONUC_VAR_MI);
-  if (!sonuc_var || *sonuc_var == 0) {
-    if (auto r = b.toplu(SONUC_EKLE); !r) return hata(VT_GUNCELLENEMEDI + r.error());
-  }
+  TRY(giden_sutunlarini_ekle(b));
   return b;
 }
 

@@ -1,6 +1,6 @@
 // Opening the encrypted local database: the key file `anahtar.bin`, the raw
 // key, the probe, the schema of the eight tables and the migration of
-// `giden.sonuc`, and handing the connection to Uygulama::vt.
+// `giden.sonuc` and `giden.denendi`, and handing the connection to Uygulama::vt.
 //
 //   no key file --(new key, protected, written atomically)--> key file
 //   key file --(unprotect, exactly 32 bytes)--> key
@@ -48,8 +48,9 @@ inline constexpr const char* VT_HAZIRLANAMADI = "Veritabanı hazırlanamadı: ";
 inline constexpr const char* VT_GUNCELLENEMEDI = "Veritabanı güncellenemedi: ";
 inline constexpr const char* VT_KILIT = "kilit";
 
-// The schema batch, run on every open. `giden` is created without `sonuc`:
-// the migration adds it, so that it is the last column in every database.
+// The schema batch, run on every open. `giden` is created without `sonuc`
+// and `denendi`: the migration adds them, so that they are the last columns
+// in every database, in the same order.
 // The index on `dosya (zaman, boyut)` lets the file cache's total and its
 // least-recently-used order be read without decrypting every cached file
 // (both columns lie behind the BLOB in the row); an older database gets it on

@@ -175,7 +175,7 @@ TEST_F(VeritabaniTest, IlkAcilisAnahtarYazarVeTumSemayiKurar) {
       {"ayar", {"k", "v"}},
       {"kayit", {"tablo", "uuid", "sunucu_id", "sunucu", "veri", "degisti"}},
       {"giden", {"sira", "id", "tablo", "tur", "uuid", "alanlar", "onceki", "zaman", "ozet",
-                 "durum", "hata", "gonderim", "goruldu", "sonuc"}},
+                 "durum", "hata", "gonderim", "goruldu", "sonuc", "denendi"}},
       {"gunluk", {"id", "zaman", "tur", "metin"}},
       {"akis", {"id", "zaman", "tablo", "uuid", "islem", "kaynak", "ozet"}},
       {"cakisma", {"id", "zaman", "tablo", "uuid", "alan", "cihaz_degeri", "sunucu_degeri",
@@ -185,10 +185,11 @@ TEST_F(VeritabaniTest, IlkAcilisAnahtarYazarVeTumSemayiKurar) {
                    "ozet", "durum", "hata"}},
   };
   for (const auto& [tablo, adlar] : beklenen) EXPECT_THAT(sutunlar(b, tablo), ElementsAreArray(adlar)) << tablo;
-  // `sonuc` came through the ALTER, not the CREATE.
+  // `sonuc` and `denendi` came through the ALTER, not the CREATE.
   EXPECT_THAT(tek_metin(b, "SELECT sql FROM sqlite_master WHERE name = 'giden'"),
-              ::testing::EndsWith("goruldu INTEGER NOT NULL DEFAULT 0\n, sonuc TEXT)"));
+              ::testing::EndsWith("goruldu INTEGER NOT NULL DEFAULT 0\n, sonuc TEXT, denendi INTEGER NOT NULL DEFAULT 0)"));
   EXPECT_EQ(VT_SEMASI.find("sonuc"), std::string_view::npos);
+  EXPECT_EQ(VT_SEMASI.find("denendi"), std::string_view::npos);
 
   EXPECT_EQ(tek_metin(b, "PRAGMA cipher_provider"), "openssl");
   EXPECT_EQ(tek_metin(b, "PRAGMA journal_mode"), "wal");
@@ -213,7 +214,7 @@ TEST_F(VeritabaniTest, IkinciAcilisSatirlariKorurVeSemayaDokunmaz) {
   EXPECT_EQ(tek_metin(b, "SELECT v FROM ayar WHERE k = 'base'"), "https://m.example");
   // Neither a re-created table nor a second ALTER: the schema did not change.
   EXPECT_EQ(b.tek_tamsayi("PRAGMA schema_version").value(), surum);
-  EXPECT_EQ(sutunlar(b, "giden").back(), "sonuc");
+  EXPECT_EQ(sutunlar(b, "giden").back(), "denendi");
   EXPECT_EQ(dosya_oku(anahtar_yolu()), anahtar_dosyasi_ilk);
   EXPECT_EQ(koruyucu_.koru_sayisi.load(), 1);
 }
@@ -250,7 +251,9 @@ TEST_F(VeritabaniTest, EskiSurumVeritabaniSatirlariylaGuncellenir) {
   vt::Baglanti b = acilmali();
   EXPECT_THAT(tablolar(b), ElementsAre("akis", "ayar", "cakisma", "dosya", "giden", "gunluk",
                                        "kayit", "yukleme"));
-  EXPECT_EQ(sutunlar(b, "giden").back(), "sonuc");
+  EXPECT_EQ(sutunlar(b, "giden").back(), "denendi");
+  // A row queued by the older version counts as never put on the wire.
+  EXPECT_EQ(metinler(b, "SELECT DISTINCT denendi FROM giden"), std::vector<std::string>({"0"}));
   EXPECT_THAT(metinler(b, "SELECT k || '=' || v FROM ayar ORDER BY k"),
               ElementsAre("anahtar=jeton-1", "imlec=42"));
   EXPECT_EQ(tek_metin(b, "SELECT veri FROM kayit WHERE uuid = 'u-1'"), "{\"ad\":\"Ayşe\"}");

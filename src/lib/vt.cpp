@@ -63,7 +63,21 @@ struct Onbellek {
 
 namespace {
 
+// The two faults of the disk under the data get texts of their own: the
+// library's English words would be all the user sees of them.
+const char* disk_metni(int kod) {
+  switch (kod & 0xff) {
+    case SQLITE_FULL:
+      return VT_DISK_DOLU;
+    case SQLITE_READONLY:
+      return VT_SALT_OKUNUR;
+    default:
+      return nullptr;
+  }
+}
+
 std::string db_mesaji(sqlite3* db) {
+  if (const char* disk = disk_metni(sqlite3_errcode(db))) return disk;
   const char* m = sqlite3_errmsg(db);
   return m != nullptr ? std::string(m) : std::string("bilinmeyen veritabanı hatası");
 }
@@ -276,7 +290,7 @@ Sonuc<void> Baglanti::toplu(const std::string& sql) {
   char* hata_metni = nullptr;
   int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &hata_metni);
   if (rc == SQLITE_OK) return {};
-  std::string mesaj = hata_metni != nullptr ? std::string(hata_metni) : db_mesaji(db_);
+  std::string mesaj = hata_metni != nullptr && disk_metni(rc) == nullptr ? std::string(hata_metni) : db_mesaji(db_);
   sqlite3_free(hata_metni);
   return hata(std::move(mesaj));
 }

@@ -200,4 +200,11 @@ template <class... A>
 // The database library's own message for the last failure on this connection.
 std::string vt_hata_metni(const Baglanti& b);
 
+// The database's message for a full disk (SQLITE_FULL) and for a database
+// or folder that cannot be written (SQLITE_READONLY), in place of the
+// library's own words.
+inline constexpr const char* VT_DISK_DOLU = "Disk dolu: değişiklik kaydedilemedi. Diskte yer açıp yeniden deneyin.";
+inline constexpr const char* VT_SALT_OKUNUR =
+    "Veri klasörüne yazılamıyor (salt okunur): değişiklik kaydedilemedi.";
+
 }  // namespace dokvara::vt

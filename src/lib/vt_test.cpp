@@ -221,6 +221,25 @@ TEST_F(VtTest, SinirDisiParametreVeSutunHatadir) {
   EXPECT_FALSE(d->tamsayi(0).has_value());
 }
 
+// A full disk and a database that cannot be written: the library's English
+// words ("database or disk is full", "attempt to write a readonly database")
+// never reach the user; both faults have Turkish texts of their own. The
+// page limit and `query_only` make the library itself fail with those codes.
+TEST_F(VtTest, DiskDoluVeSaltOkunurTurkceMetinVerir) {
+  ASSERT_TRUE(b().toplu("CREATE TABLE buyuk (v);").has_value());
+  const int64_t sayfa = b().tek_tamsayi("PRAGMA page_count").value();
+  ASSERT_TRUE(b().toplu("PRAGMA max_page_count = " + std::to_string(sayfa) + ";").has_value());
+  auto dolu = yurut(b(), "INSERT INTO buyuk (v) VALUES (randomblob(100000))");
+  ASSERT_FALSE(dolu.has_value());
+  EXPECT_EQ(dolu.error(), VT_DISK_DOLU);
+
+  ASSERT_TRUE(b().toplu("PRAGMA query_only = 1;").has_value());
+  auto salt = yurut(b(), "INSERT INTO t (k, v) VALUES ('a', 1)");
+  ASSERT_FALSE(salt.has_value());
+  EXPECT_EQ(salt.error(), VT_SALT_OKUNUR);
+  EXPECT_EQ(b().toplu("DELETE FROM t;").error(), VT_SALT_OKUNUR);
+}
+
 TEST_F(VtTest, HazirlamaHatalariVeritabanininMetniniVerir) {
   auto d = b().hazirla("SELEC 1");
   ASSERT_FALSE(d.has_value());

@@ -190,7 +190,7 @@ TEST(PanelAyar, AReadThatIsNotASettingsObjectIsAnError) {
   SenkOrtami o;
   auto r = panel_ayar_al(o.vt.u);
   ASSERT_TRUE(r) << r.error();
-  EXPECT_EQ((*r)["general"]["short_name"], "Yakamoz Marina");
+  EXPECT_EQ((*r)["general"]["short_name"], "Yakamoz Koyu");
 }
 
 TEST(PanelAyar, ChecksBeforeTheRequest) {

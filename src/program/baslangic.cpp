@@ -139,6 +139,10 @@ int calistir(int argc, char** argv) {
 
   auto klasor = platform::veri_klasoru_bul(UYGULAMA_KIMLIGI);
   if (!klasor) olumcul(klasor.error());
+  // The data's own guard, held until the process ends: another program on
+  // the same data (started with another runtime folder) never opens it.
+  auto veri_kilidi = platform::veri_kilidi_al(*klasor);
+  if (!veri_kilidi) olumcul(std::string("Dokvara başlatılamadı: ") + veri_kilidi.error());
 
   platform::PencereAyari ayar = program_pencere_ayari(*klasor, argc, argv);
   platform::KabukKancalari kancalar = program_kancalari(*klasor, program);

@@ -241,6 +241,11 @@ struct IstekAnahtari {
 // The page of one request, its records read.
 SenkSonuc<Sayfa> sayfa_iste(const HttpIstemci& istemci, const IstekAnahtari& a) {
   const json yanit = SENK_TRY(senk_istek(istemci, a.base, a.anahtar, "GET", sayfa_yolu(a.imlec)));
+  // A reply without its list of changes (cut, not JSON, empty, `{}`) is no
+  // page at all: taken for "no changes" it would end the pull as complete.
+  auto liste = yanit.is_object() ? yanit.find("degisiklikler") : yanit.end();
+  if (!yanit.is_object() || liste == yanit.end() || !liste->is_array())
+    return senk_hatasi(SenkHatasi::red(DEGISIKLIK_YANITI_YOK));
   return sayfa_oku(yanit, a.imlec);
 }
 

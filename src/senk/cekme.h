@@ -17,7 +17,8 @@
 // above.
 //
 // A page that fails leaves the store and the cursor as they were; pages
-// committed before it stay. A reply that says more follows but does not move
+// committed before it stay. A reply without a list of changes fails the pull
+// with DEGISIKLIK_YANITI_YOK. A reply that says more follows but does not move
 // the cursor forward ends the pull with IMLEC_ILERLEMIYOR, so a faulty server
 // cannot keep the sync lock forever.
 //
@@ -42,6 +43,7 @@ inline constexpr int64_t SAYFA_BOYU = 1000;
 
 inline constexpr const char* IMLEC_ILERLEMIYOR =
     "Sunucudan değişiklikler alınamadı: değişiklik listesi ilerlemiyor.";
+inline constexpr const char* DEGISIKLIK_YANITI_YOK = "Sunucudan değişiklikler alınamadı: yanıt okunamadı.";
 inline constexpr const char* SIFIRLANDI_METNI =
     "Sunucu verisi yenilenmiş · tüm kayıtlar yeniden indiriliyor";
 

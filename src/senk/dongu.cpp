@@ -48,18 +48,22 @@ void arka_plan_dongusu(platform::Kabuk& kabuk, Uygulama& u, DonguSaati& saat, st
   // No check yet: the first one is due at once.
   std::optional<DonguSaati::An> son_denetim;
   while (!dur.stop_requested()) {
+    bool hemen = false;
     try {
       const bool vakti = !son_denetim || saat.simdi() - *son_denetim > YEDEK_DENETIM_ARALIGI;
       if (vakti && etkin_mi(u)) {
         son_denetim = saat.simdi();
         gunluk_yedek_denetle(u);
       }
-      esitleme_turu(kabuk, u, false);
+      hemen = esitleme_turu(kabuk, u, false);
     } catch (...) {
       // A pass that failed by an exception (out of memory) is a failed pass:
       // the status shows why, and the loop goes on.
       son_hata_yaz(u, std::string(DONGU_HATASI) + yakalanan_hata_metni());
     }
+    // A cycle that pushed up to its limit with rows still waiting is followed
+    // by the next one at once.
+    if (hemen) continue;
     const bool uyandi = saat.bekle(u.uyandirma, u.cevrimici.load() ? CEVRIMICI_BEKLEME : CEVRIMDISI_BEKLEME);
     if (uyandi && !dur.stop_requested()) saat.uyu(UYANMA_EKI);
   }

@@ -8,8 +8,11 @@
 //       first is due at once) and this computer is enrolled: a "gunluk"
 //       backup when the first download is done and none was taken today
 //     one sync cycle
-//     wait 30 s online / 15 s offline, or until a wake-up; after a wake-up,
-//       and only then, 0.4 s more so that a burst of edits goes in one push
+//     when its push stopped at its limit of batches with rows still
+//       waiting: the next pass at once
+//     otherwise wait 30 s online / 15 s offline, or until a wake-up; after a
+//       wake-up, and only then, 0.4 s more so that a burst of edits goes in
+//       one push
 //
 // The wake-up notifier keeps one pending wake-up: an edit saved during a
 // cycle or during the 0.4 s ends the next wait at once, and several count as

@@ -194,6 +194,27 @@ TEST_F(DonguTest, EditsMadeWhileItWaitsArePushedTogetherAfterTheExtraPause) {
   EXPECT_EQ(gonder[0].json_govde()["islemler"].size(), 5u);
 }
 
+// Record edits and commands interleaved give batches of one row, ten per
+// cycle: while a cycle gets through and rows still wait, the next one starts
+// at once instead of after the loop's wait.
+TEST_F(DonguTest, ACycleThatLeavesRowsWaitingAtItsLimitIsFollowedAtOnce) {
+  for (int i = 0; i < 15; ++i) {
+    o_.vt.giden("members", "u" + std::to_string(i), "ekle", "{}");
+    o_.vt.giden("tahsilat", "k" + std::to_string(i), "komut", "{}");
+  }
+  o_.marina->islem_karari_koy([](std::string_view, const json&) { return json{{"durum", "uygulandi"}}; });
+  int64_t ilk_beklemede = -1;
+  SahteSaat saat(2);
+  saat.kanca = [&](int n) {
+    if (n == 1) ilk_beklemede = o_.vt.sayi("SELECT count(*) FROM giden WHERE durum = 'bekliyor'");
+  };
+  calistir(saat);
+  EXPECT_EQ(saat.beklemeler, (std::vector<B>{ILK, CEVRIMICI}));
+  EXPECT_EQ(ilk_beklemede, 0);
+  EXPECT_EQ(istek_sayisi("/api/sync/gonder") + istek_sayisi("/api/sync/komut"), 30u);
+  EXPECT_EQ(istek_sayisi("/api/sync/nabiz"), 3u);
+}
+
 class EsitleTest : public DonguTest {
  protected:
   json esitle() {

@@ -1,6 +1,7 @@
 #include "senk/esitleme.h"
 
 #include <mutex>
+#include <thread>
 
 #include "lib/ayar.h"
 #include "lib/durum.h"
@@ -131,25 +132,63 @@ void veri_yayinla(platform::Kabuk& kabuk, const std::set<std::string>& tablolar)
   (void)olay_yayinla(kabuk, olay::VERI, {{"tablolar", std::move(adlar)}});
 }
 
+// The second word on a withdrawal, after a pause: one more heartbeat. Its
+// failure is returned as it is; an answer means the server still knows this
+// computer, and the cycle fails with IPTAL_TEYIT_EDILMEDI.
+SenkHatasi iptal_teyidi(SenkBaglami& s) {
+  std::this_thread::sleep_for(IPTAL_TEYIT_BEKLEMESI);
+  Hazirlik h;
+  {
+    auto tutucu = senk_vt_al(s);
+    if (!tutucu) return tutucu.error();
+    auto kimlik = kimlik_oku(***tutucu);
+    if (!kimlik) return SenkHatasi::red(kimlik.error());
+    h.base = kimlik->base;
+    h.anahtar = kimlik->anahtar;
+    h.bekleyen = bekleyen_sayisi(***tutucu).value_or(0);
+  }
+  auto yanit = senk_istek(*s.u.istemci, h.base, h.anahtar, "POST", "/api/sync/nabiz", json{{"bekleyen", h.bekleyen}});
+  if (!yanit) return yanit.error();
+  return SenkHatasi::red(IPTAL_TEYIT_EDILMEDI);
+}
+
+// After the wipe of a withdrawn computer: the status says why the data went
+// (and what of the office's work went with it), and the new database's
+// journal, which the next enrolment keeps, says what was lost.
+void iptali_bildir(Uygulama& u, int64_t gonderilmemis) {
+  if (gonderilmemis <= 0) {
+    son_hata_yaz(u, std::string(IPTAL_METNI));
+    return;
+  }
+  const std::string kayip = silinen_degisiklik_metni(gonderilmemis);
+  son_hata_yaz(u, std::string(IPTAL_METNI) + " " + kayip + ".");
+  if (auto tutucu = vt_al(u)) gunluk_yaz(***tutucu, GUNLUK_BAGLANTI, std::string(IPTAL_GUNLUK_METNI) + " · " + kayip);
+}
+
 }  // namespace
+
+std::string silinen_degisiklik_metni(int64_t adet) {
+  return std::to_string(adet) + " değişiklik gönderilemeden silindi";
+}
 
 void cevrimdisi_yaz(SenkBaglami& s) { baglanti_satiri(s, GUNLUK_CEVRIMDISI, BAGLANTI_KESILDI); }
 
-SenkSonuc<void> esitle_calis(SenkBaglami& s, bool zorla, std::set<std::string>& degisen) {
+SenkSonuc<void> esitle_calis(SenkBaglami& s, bool zorla, std::set<std::string>& degisen, bool* bekleyen_kaldi) {
   const Hazirlik h = SENK_TRY(hazirla(s));
   const bool sifirlandi = SENK_TRY(nabiz(s, h));
-  SENK_TRY(giden_gonder(s, degisen));
+  const bool kaldi = SENK_TRY(giden_gonder(s, degisen));
+  if (bekleyen_kaldi != nullptr) *bekleyen_kaldi = kaldi;
   SENK_TRY(yuklemeleri_gonder(s, degisen));
   SENK_TRY(cek(s, sifirlandi, degisen));
   if (zorla || SENK_TRY(ayar_yenilemesi_gerekli(s))) SENK_TRY(ayarlari_al(s));
   return {};
 }
 
-void esitleme_turu(platform::Kabuk& kabuk, Uygulama& u, bool zorla) {
+bool esitleme_turu(platform::Kabuk& kabuk, Uygulama& u, bool zorla) {
   // The sync lock may be held for minutes: never on the main thread.
   DOKVARA_DENETLE(!ana_is_parcacigindayiz());
   std::optional<uint64_t> kusak = baslayabilir(u);
-  if (!kusak) return;
+  if (!kusak) return false;
 
   std::unique_lock<std::mutex> kilit(u.senk_kilidi);
   std::optional<EsitlemeBayragi> bayrak;
@@ -161,7 +200,12 @@ void esitleme_turu(platform::Kabuk& kabuk, Uygulama& u, bool zorla) {
   // writes nothing into the new database.
   SenkBaglami s{kabuk, u, *kusak};
   std::set<std::string> degisen;
-  auto sonuc = esitle_calis(s, zorla, degisen);
+  bool bekleyen_kaldi = false;
+  auto sonuc = esitle_calis(s, zorla, degisen, &bekleyen_kaldi);
+  // One withdrawal answer alone wipes nothing: it must be said again.
+  if (!sonuc && sonuc.error().tur == SenkHataTuru::Iptal) {
+    if (auto teyit = iptal_teyidi(s); teyit.tur != SenkHataTuru::Iptal) sonuc = senk_hatasi(std::move(teyit));
+  }
 
   if (sonuc) {
     u.cevrimici.store(true);
@@ -177,9 +221,12 @@ void esitleme_turu(platform::Kabuk& kabuk, Uygulama& u, bool zorla) {
         bayrak.reset();
         // Only the data this cycle began on: after a removal (and perhaps a
         // new enrolment) meanwhile, the withdrawal is old news.
-        if (yerel_verileri_sil(u, s.kusak)) (void)bos_olay_yayinla(kabuk, olay::CIHAZ_IPTAL);
+        if (auto silinen = yerel_verileri_sil(u, s.kusak)) {
+          iptali_bildir(u, *silinen);
+          (void)bos_olay_yayinla(kabuk, olay::CIHAZ_IPTAL);
+        }
         durum_yayinla(kabuk, u);
-        return;
+        return false;
       case SenkHataTuru::BaglantiYok:
         u.cevrimici.store(false);
         if (cevrimiciydi) cevrimdisi_yaz(s);
@@ -202,6 +249,7 @@ void esitleme_turu(platform::Kabuk& kabuk, Uygulama& u, bool zorla) {
   }
   bayrak.reset();
   durum_yayinla(kabuk, u);
+  return sonuc.has_value() && bekleyen_kaldi;
 }
 
 }  // namespace dokvara::senk

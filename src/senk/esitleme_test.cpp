@@ -39,6 +39,13 @@ constexpr const char* AYARLAR = "/api/sync/ayarlar";
 const std::string BAGLANTI_SATIRI = std::string("Bağlantı|") + BAGLANTI_GELDI;
 const std::string CEVRIMDISI_SATIRI = std::string("Çevrimdışı|") + BAGLANTI_KESILDI;
 
+// The heartbeat that confirms a withdrawal says it again (the cycle's own
+// heartbeat before it passes).
+void ikinci_nabiz_iptal(SenkOrtami& o) {
+  o.marina->yanit_sirala(NABIZ, SahteYanit::olagan());
+  o.marina->yanit_sirala(NABIZ, SahteYanit::json_ile(401, {{"kod", "cihaz_iptal"}}));
+}
+
 class EsitlemeTest : public ::testing::Test {
  protected:
   void tur(bool zorla = false) { esitleme_turu(o_.kabuk, o_.vt.u, zorla); }
@@ -106,15 +113,65 @@ TEST_F(EsitlemeTest, AtMostTenBatchesOfAHundredPerCycle) {
   EXPECT_EQ(partiler, (std::vector<std::pair<std::size_t, int>>{{100, 150}, {100, 50}, {50, 0}}));
   EXPECT_EQ(o_.vt.sayi("SELECT count(*) FROM giden WHERE durum = 'gonderildi'"), 250);
 
-  // A server that never answers an operation gets it in each of the ten
-  // batches, then the cycle goes on to the pull.
+  // A server that answers none of a batch does not get it ten times over:
+  // the cycle fails at once, before the pull, and the row waits.
   o_.marina->istekleri_temizle();
   const std::string sessiz = o_.vt.giden("members", "sessiz", "ekle", "{}");
   o_.marina->islem_karari_koy([](std::string_view, const json&) { return json(nullptr); });
   tur();
-  EXPECT_EQ(o_.marina->istekler(GONDER).size(), 10u);
-  EXPECT_EQ(o_.istek_yollari().back(), "degisiklikler?sonra=250&limit=1000");
+  EXPECT_EQ(o_.istek_yollari(), (Satirlar{"nabiz", "gonder"}));
+  EXPECT_EQ(son_hata_oku(o_.vt.u), SONUCSUZ_YANIT);
   EXPECT_EQ(durum_of(sessiz), "bekliyor|");
+}
+
+// A 200 whose body carries no results is no success: not for the push, not
+// for the commands, and for the pull it is no "nothing changed". The rows
+// stay waiting, nothing is sent twice in the cycle, and `son_hata` says so
+// while the status stays what it was.
+TEST_F(EsitlemeTest, AReplyWithoutResultsFailsTheCycle) {
+  struct Yanit {
+    const char* ne;
+    SahteYanit yanit;
+  };
+  const Yanit yanitlar[] = {
+      {"cut after the status", SahteYanit::cevabi_kaybet()},
+      {"not JSON", SahteYanit::ham(200, "<html>tamam</html>")},
+      {"empty", SahteYanit::ham(200, "", "application/json")},
+      {"an empty object", SahteYanit::json_ile(200, json::object())},
+      {"an empty list of results", SahteYanit::json_ile(200, {{"sonuclar", json::array()}})},
+  };
+  struct Uc {
+    const char* yol;
+    const char* tur;
+    const char* metin;
+  };
+  for (const Uc& uc : {Uc{GONDER, "ekle", SONUCSUZ_YANIT}, Uc{KOMUT, "komut", SONUCSUZ_YANIT},
+                       Uc{CEKME, nullptr, DEGISIKLIK_YANITI_YOK}}) {
+    for (const Yanit& y : yanitlar) {
+      if (uc.tur == nullptr && std::string_view(y.ne) == "an empty list of results") continue;
+      SCOPED_TRACE(std::string(uc.yol) + ", " + y.ne);
+      SenkOrtami o(1500ms);
+      o.vt.u.cevrimici.store(true);
+      std::optional<std::string> id;
+      if (uc.tur) id = o.vt.giden("members", "u1", uc.tur, "{}");
+      o.marina->islem_karari_koy([](std::string_view, const json&) { return json{{"durum", "uygulandi"}}; });
+      o.marina->yanit_sirala(uc.yol, y.yanit);
+      esitleme_turu(o.kabuk, o.vt.u, false);
+
+      EXPECT_EQ(son_hata_oku(o.vt.u), uc.metin);
+      EXPECT_EQ(o.marina->istekler(uc.yol).size(), 1u);
+      if (id) {
+        EXPECT_EQ(o.vt.metin("SELECT durum FROM giden WHERE id = '" + *id + "'"), "bekliyor");
+        EXPECT_TRUE(o.marina->istekler(CEKME).empty());
+      } else {
+        EXPECT_EQ(o.ayar_oku("son_eslesme"), std::nullopt);
+      }
+      // The next cycle finds the server answering again and sends it once.
+      esitleme_turu(o.kabuk, o.vt.u, false);
+      EXPECT_EQ(son_hata_oku(o.vt.u), std::nullopt);
+      if (id) EXPECT_EQ(o.vt.metin("SELECT durum FROM giden WHERE id = '" + *id + "'"), "gonderildi");
+    }
+  }
 }
 
 TEST_F(EsitlemeTest, EachResultIsRecordedWithItsJournalLine) {
@@ -229,9 +286,12 @@ TEST_F(EsitlemeTest, ALostAnswerResendsTheSameIdsAndTheServerAppliesEachOnce) {
   EXPECT_EQ(kesilince[0], CEVRIMDISI_SATIRI);
   EXPECT_TRUE(kesilince[1].starts_with(std::string("Bağlantı|") + BAGLANTI_NEDENI_ONEKI)) << kesilince[1];
 
-  // Next cycle: the answer is cut after the server processed it again, so
-  // the same cycle's next batch sends the same ids once more.
+  // Next cycle: the answer is cut after the server processed it again; the
+  // cycle fails, and the one after sends the same ids once more.
   o_.marina->yanit_sirala(GONDER, SahteYanit::cevabi_kaybet());
+  tur();
+  EXPECT_EQ(son_hata_oku(o_.vt.u), SONUCSUZ_YANIT);
+  for (const auto& u : uuidler) EXPECT_EQ(durum_of(islem_id(u)), "bekliyor|");
   tur();
   auto gonder = o_.marina->istekler(GONDER);
   ASSERT_EQ(gonder.size(), 3u);
@@ -282,13 +342,18 @@ TEST_F(EsitlemeTest, AWithdrawalInAnyStageWipesTheLocalData) {
        [](SenkOrtami& o) {
          o.vt.giden("members", "u1", "ekle", "{}");
          o.marina->yanit_sirala(GONDER, SahteYanit::json_ile(401, {{"kod", "yetkisiz"}}));
+         ikinci_nabiz_iptal(o);
        }},
       {"pull",
        [](SenkOrtami& o) {
          o.marina->yanit_sirala(CEKME, SahteYanit::json_ile(401, {{"message", "Unauthenticated."}}));
+         ikinci_nabiz_iptal(o);
        }},
       {"settings",
-       [](SenkOrtami& o) { o.marina->yanit_sirala(AYARLAR, SahteYanit::json_ile(401, {{"kod", "cihaz_iptal"}})); },
+       [](SenkOrtami& o) {
+         o.marina->yanit_sirala(AYARLAR, SahteYanit::json_ile(401, {{"kod", "cihaz_iptal"}}));
+         ikinci_nabiz_iptal(o);
+       },
        true},
   };
   for (const Durum& d : durumlar) {
@@ -297,20 +362,78 @@ TEST_F(EsitlemeTest, AWithdrawalInAnyStageWipesTheLocalData) {
     o.vt.u.cevrimici.store(true);
     son_hata_yaz(o.vt.u, "önceki");
     d.hazirla(o);
+    const bool bekleyen = o.vt.sayi("SELECT count(*) FROM giden") > 0;
     esitleme_turu(o.kabuk, o.vt.u, d.zorla);
 
     EXPECT_EQ(o.olay_adlari(), (Satirlar{"durum", "cihaz-iptal", "durum"})) << d.ne;
+    // The withdrawal was said twice: once by the stage, once by the
+    // heartbeat that confirmed it.
+    EXPECT_EQ(o.marina->istekler(NABIZ).size(), 2u) << d.ne;
     EXPECT_FALSE(o.vt.u.acik.load()) << d.ne;
     EXPECT_FALSE(o.vt.u.cevrimici.load()) << d.ne;
     EXPECT_FALSE(o.vt.u.esitleniyor.load()) << d.ne;
     EXPECT_FALSE(etkin_mi(o.vt.u)) << d.ne;
     EXPECT_EQ(o.vt.sayi("SELECT count(*) FROM kayit"), 0) << d.ne;
-    EXPECT_EQ(son_hata_oku(o.vt.u), "önceki") << d.ne;
+    // Not the stale text of an earlier cycle: why the data went, and what
+    // of the office's work went with it.
+    EXPECT_EQ(son_hata_oku(o.vt.u), bekleyen ? std::string(IPTAL_METNI) + " 1 değişiklik gönderilemeden silindi."
+                                             : std::string(IPTAL_METNI))
+        << d.ne;
+    EXPECT_EQ(o.gunluk(), bekleyen ? Satirlar{"Bağlantı|" + std::string(IPTAL_GUNLUK_METNI) +
+                                              " · 1 değişiklik gönderilemeden silindi"}
+                                   : Satirlar{})
+        << d.ne;
     // The closing status already shows the wiped, locked program.
     json son = json::parse(o.kabuk.olaylar().back().json);
     EXPECT_EQ(son["etkin"], false) << d.ne;
     EXPECT_EQ(son["esitleniyor"], false) << d.ne;
   }
+}
+
+// Two edits of one field before a sync: the second carries the first one's
+// value as its previous value, so the server sees no change made elsewhere.
+TEST_F(EsitlemeTest, TwoEditsOfOneFieldBeforeASyncAreNoConflict) {
+  const json uye = o_.marina->kayit_ekle("members", {{"first_name", "Ali"}, {"phone", "1"}});
+  tur();
+  const std::string uuid = uye["uuid"];
+  ASSERT_TRUE(kayit_islemi_yaz(o_.vt.u, "members", "guncelle", uuid, {{"phone", "2"}}, "tel"));
+  ASSERT_TRUE(kayit_islemi_yaz(o_.vt.u, "members", "guncelle", uuid, {{"phone", "3"}}, "tel"));
+  tur();
+  EXPECT_EQ(o_.vt.sayi("SELECT count(*) FROM cakisma"), 0);
+  EXPECT_EQ(o_.vt.sayi("SELECT count(*) FROM giden WHERE durum = 'gonderildi'"), 2);
+  EXPECT_EQ(o_.marina->veri([&](test::MarinaVerisi& v) { return (*v.bul("members", uuid))["phone"]; }), "3");
+
+  // A change made on the web meanwhile is still a conflict.
+  ASSERT_TRUE(kayit_islemi_yaz(o_.vt.u, "members", "guncelle", uuid, {{"phone", "4"}}, "tel"));
+  o_.marina->veri([&](test::MarinaVerisi& v) { v.guncelle("members", uuid, {{"phone", "9"}}, {"web", {}}); });
+  tur();
+  EXPECT_EQ(o_.vt.sayi("SELECT count(*) FROM cakisma"), 1);
+}
+
+// One withdrawal answer is not enough: the heartbeat after the pause still
+// knows this computer, so nothing is wiped and the unsent edits stay.
+TEST_F(EsitlemeTest, AWithdrawalSaidOnceWipesNothing) {
+  const std::string uye = o_.marina->kayit_ekle("members", {{"phone", "1"}})["uuid"];
+  tur();
+  const std::size_t onceki_olaylar = o_.olay_adlari().size();
+  o_.marina->istekleri_temizle();
+  for (const char* tel : {"2", "3", "4", "5"})
+    ASSERT_TRUE(kayit_islemi_yaz(o_.vt.u, "members", "guncelle", uye, {{"phone", tel}}, "tel"));
+  o_.marina->yanit_sirala(NABIZ, SahteYanit::json_ile(401, {{"message", "Unauthenticated."}}));
+  tur();
+
+  EXPECT_EQ(o_.marina->istekler(NABIZ).size(), 2u);
+  EXPECT_TRUE(etkin_mi(o_.vt.u));
+  EXPECT_TRUE(o_.vt.u.acik.load());
+  EXPECT_EQ(o_.vt.sayi("SELECT count(*) FROM giden WHERE durum = 'bekliyor'"), 4);
+  EXPECT_EQ(son_hata_oku(o_.vt.u), IPTAL_TEYIT_EDILMEDI);
+  const Satirlar olaylar = o_.olay_adlari();
+  EXPECT_EQ(Satirlar(olaylar.begin() + static_cast<std::ptrdiff_t>(onceki_olaylar), olaylar.end()),
+            (Satirlar{"durum", "durum"}));
+
+  // And the next cycle sends them.
+  tur();
+  EXPECT_EQ(o_.vt.sayi("SELECT count(*) FROM giden WHERE durum = 'gonderildi'"), 4);
 }
 
 // The token becomes unreadable while the heartbeat is on the wire: the stage
@@ -506,18 +629,19 @@ TEST_F(EsitlemeTest, AReplacedServerDataSetIsDownloadedAgainInTheSameCycle) {
     sunucudakiler.push_back(o_.marina->kayit_ekle("members", {{"first_name", std::to_string(i)}})["uuid"]);
   o_.ayar("imlec", "500");
   o_.vt.sunucu_kaydi("members", "eski", 9, "{}");
-  // A creation the server leaves unanswered keeps its record local-only.
-  const std::string yerel = ekle("boats", {{"name", "Mavi"}}, "tekne");
-  o_.marina->islem_karari_koy([](std::string_view, const json&) { return json(nullptr); });
+  // A member document waiting as an upload for a member the server does
+  // not know yet stays a local-only record through the cycle.
+  o_.vt.ekle_kayit("member_documents", "yerel", std::nullopt, std::nullopt, R"({"_yukleme":"y1","uuid":"yerel"})");
+  o_.vt.sql("INSERT INTO yukleme (id, tur, hedef, alanlar, ad, mime, veri, boyut, zaman, durum) VALUES "
+            "('y1', 'evrak', 'yerel', '{\"uye\":\"bilinmeyen\"}', 'a.pdf', 'application/pdf', x'00', 1, 'z', "
+            "'bekliyor')");
   tur();
 
-  Satirlar yollar = o_.istek_yollari();
-  std::erase(yollar, "gonder");
-  EXPECT_EQ(yollar, (Satirlar{"nabiz", "degisiklikler?sonra=0&limit=1000", "degisiklikler?sonra=3&limit=1000"}));
+  EXPECT_EQ(o_.istek_yollari(), (Satirlar{"nabiz", "degisiklikler?sonra=0&limit=1000", "degisiklikler?sonra=3&limit=1000"}));
   EXPECT_FALSE(o_.vt.gorunum("members", "eski").has_value());
   for (const auto& u : sunucudakiler) EXPECT_TRUE(o_.vt.gorunum("members", u).has_value());
-  EXPECT_TRUE(o_.vt.gorunum("boats", yerel).has_value());
-  EXPECT_EQ(o_.vt.sayi("SELECT count(*) FROM giden"), 1);
+  EXPECT_TRUE(o_.vt.gorunum("member_documents", "yerel").has_value());
+  EXPECT_EQ(o_.vt.sayi("SELECT count(*) FROM yukleme WHERE durum = 'bekliyor'"), 1);
   EXPECT_EQ(o_.ayar_oku("imlec"), "3");
   EXPECT_EQ(o_.gunluk(), (Satirlar{std::string("Alındı|") + SIFIRLANDI_METNI, BAGLANTI_SATIRI}));
   EXPECT_EQ(o_.kabuk.olay_yukleri(olay::ILK_ILERLEME).size(), 1u);

@@ -197,7 +197,9 @@ Sonuc<json> etkinlestir(platform::Kabuk& kabuk, Uygulama& u, std::string_view me
 
   u.acik.store(true);
   u.cevrimici.store(true);
-  son_hata_yaz(u, std::nullopt);  // the failed open's text, if any, is over
+  // A new enrolment starts afresh: why the last one ended (a withdrawal, a
+  // data folder that could not be written, a failed open) is over.
+  son_hata_yaz(u, std::nullopt);
   durum_yayinla(kabuk, u);
   // `hedef` is a count the page computes with: the checked number or null.
   const std::optional<int64_t> hedef = sayac_al(imlec_son);

@@ -178,9 +178,9 @@ TEST_F(Etkinlestirme, KesifSonucuVeIstegi) {
   marina_->ayarla([](test::SunucuAyarlari& a) { a.logo = {{"yol", "/depo/logo"}}; });
   auto r = kesif_sorgula(*o_.u.istemci, marina_->merkez_adresi(), "4821");
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(*r, json({{"ad", "Yakamoz Koyu Yat Limanı ve Tekne Sahipleri Kooperatifi"},
+  EXPECT_EQ(*r, json({{"ad", "Yakamoz Koyu Yat Limanı"},
                       {"base", marina_->adres()},
-                      {"kisa_ad", "Yakamoz Marina"},
+                      {"kisa_ad", "Yakamoz Koyu"},
                       {"kod", "4821"},
                       {"logo", {{"yol", "/depo/logo"}}}}));
 
@@ -314,6 +314,7 @@ TEST_F(Etkinlestirme, BasariliEtkinlestirmeninSonDurumu) {
   eski_veri();
   marina_->kayit_ekle("members", {{"first_name", "Deniz"}});
   marina_->kayit_ekle("members", {{"first_name", "Eda"}});
+  son_hata_yaz(o_.u, "Bu bilgisayarın bağlantısı web panelinden kaldırılmış.");
 
   auto r = etkinlestir_(dogru());
   ASSERT_TRUE(r.has_value()) << r.error();
@@ -328,8 +329,8 @@ TEST_F(Etkinlestirme, BasariliEtkinlestirmeninSonDurumu) {
 
   json marina = test::SunucuAyarlari::varsayilan().marina;
   marina["kod"] = "4821";
-  marina["kisa_ad"] = "Yakamoz Marina";
-  marina["tam_ad"] = "Yakamoz Koyu Yat Limanı ve Tekne Sahipleri Kooperatifi";
+  marina["kisa_ad"] = "Yakamoz Koyu";
+  marina["tam_ad"] = "Yakamoz Koyu Yat Limanı";
   json kullanici = test::SunucuAyarlari::varsayilan().kullanici_bilgisi;
   kullanici["giris"] = "ofis";
   const std::string base = marina_->adres();
@@ -359,6 +360,8 @@ TEST_F(Etkinlestirme, BasariliEtkinlestirmeninSonDurumu) {
 
   EXPECT_TRUE(o_.u.acik.load());
   EXPECT_TRUE(o_.u.cevrimici.load());
+  // The reason the earlier enrolment ended does not follow the new one.
+  EXPECT_EQ(son_hata_oku(o_.u), std::nullopt);
   auto olaylar = kabuk_.olaylar();
   ASSERT_EQ(olaylar.size(), 1u);
   EXPECT_EQ(olaylar[0].ad, "durum");
@@ -398,8 +401,8 @@ TEST_F(Etkinlestirme, YanitAlanlarininSaklanmasi) {
     std::string cihaz;
   };
   const json kesif_marina = {{"kod", "4821"},
-                             {"kisa_ad", "Yakamoz Marina"},
-                             {"tam_ad", "Yakamoz Koyu Yat Limanı ve Tekne Sahipleri Kooperatifi"}};
+                             {"kisa_ad", "Yakamoz Koyu"},
+                             {"tam_ad", "Yakamoz Koyu Yat Limanı"}};
   const std::vector<Durum> durumlar = {
       {"as sent", json::object(), "2500", "12", 2500, std::nullopt, std::nullopt, R"({"ad":"Ofis-PC1","id":7})"},
       {"absent", {{"imlec_son", "<sil>"}, {"cevrimdisi_sinir_saat", "<sil>"}, {"marina", "<sil>"},
@@ -449,7 +452,11 @@ TEST_F(Etkinlestirme, RetTablosuHicbirSeyiDegistirmez) {
       {"429", SahteYanit::json_ile(429, {{"hata", "yavaş"}}), ETKINLESTIRME_COK_DENEME},
       {"422 message", SahteYanit::json_ile(422, {{"message", "The given data was invalid."}}),
        "Girilen bilgiler eksik ya da hatalı."},
-      {"403 message", SahteYanit::json_ile(403, {{"message", "Bu marina masaüstü kullanmıyor."}}),
+      // The framework's `message` is never the user's text; the server's
+      // own words come in `hata`.
+      {"403 message", SahteYanit::json_ile(403, {{"message", "This action is unauthorized."}}),
+       "Sunucu hatası (403)."},
+      {"403 hata", SahteYanit::json_ile(403, {{"hata", "Bu marina masaüstü kullanmıyor."}}),
        "Bu marina masaüstü kullanmıyor."},
       {"200 with a numeric token", SahteYanit::json_ile(200, {{"anahtar", 5}}), "Sunucu hatası (200)."},
       {"200 without a token", SahteYanit::json_ile(200, {{"kullanici", {{"ad", "x"}}}}), "Sunucu hatası (200)."},

@@ -1,7 +1,6 @@
 #include "senk/gonderim.h"
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 #include "lib/ayar.h"
@@ -94,7 +93,13 @@ std::string ret_metni(const json& sonuc) {
 
 Sonuc<void> kayit_sonucu_yaz(vt::Baglanti& b, const std::string& id, const GidenIslem& i, const json& sonuc,
                              const std::string& zaman) {
-  const std::string durum = metin_alani(sonuc, "durum").value_or(GIDEN_REDDEDILDI);
+  std::string durum = metin_alani(sonuc, "durum").value_or(GIDEN_REDDEDILDI);
+  // A deletion of a record the server never had (its creation was put on
+  // the wire but never reached the server, or was refused) has nothing left
+  // to do: what it asked for holds, so a refusal of it settles it as done.
+  if (durum != "uygulandi" && durum != "cakisma" && i.tur == ISLEM_SIL &&
+      TRY(sunucuda_hic_gorulmedi(b, i.tablo, i.uuid)))
+    durum = "uygulandi";
   if (durum != "uygulandi" && durum != "cakisma") {
     const std::string metin = ret_metni(sonuc);
     TRY(reddedildi_yaz(b, id, metin, zaman, std::nullopt));
@@ -138,13 +143,17 @@ Sonuc<void> komut_sonucu_yaz(vt::Baglanti& b, const std::string& id, const Giden
 }
 
 // Steps 5 to 8: the results in one transaction. The tables of the record
-// operations answered go into `tablolar`.
-Sonuc<void> sonuclari_yaz(vt::Baglanti& b, const json& sonuclar, std::set<std::string>& tablolar) {
+// operations answered go into `tablolar`. Answers how many rows of the batch
+// (`idler`) received a result.
+Sonuc<std::size_t> sonuclari_yaz(vt::Baglanti& b, const json& sonuclar, const std::set<std::string>& idler,
+                                 std::set<std::string>& tablolar) {
   vt::Islem islem = TRY(vt::Islem::baslat(b));
+  std::set<std::string> yanitlanan;
   for (const json& sonuc : sonuclar) {
     const std::string id = metin_alani(sonuc, "id").value_or("");
     std::optional<GidenIslem> i = TRY(islem_oku(b, id));
     if (!i) continue;
+    if (idler.contains(id)) yanitlanan.insert(id);
     const std::string zaman = yerel_simdi();
     if (i->tur == ISLEM_KOMUT) {
       TRY(komut_sonucu_yaz(b, id, *i, sonuc, zaman));
@@ -154,7 +163,8 @@ Sonuc<void> sonuclari_yaz(vt::Baglanti& b, const json& sonuclar, std::set<std::s
     }
   }
   (void)gonderilenleri_buda(b);
-  return islem.onayla();
+  TRY(islem.onayla());
+  return yanitlanan.size();
 }
 
 }  // namespace
@@ -169,19 +179,17 @@ json giden_satiri_json(const GidenIslem& g) {
           {"zaman", g.zaman}};
 }
 
-SenkSonuc<void> giden_gonder(SenkBaglami& s, std::set<std::string>& degisen) {
+SenkSonuc<bool> giden_gonder(SenkBaglami& s, std::set<std::string>& degisen) {
   for (int n = 0; n < GONDERIM_PARTI_SINIRI; ++n) {
-    // The marks live from the read of the batch until its results are
-    // stored (or it failed), so they are made under the read's hold.
-    std::unique_ptr<GonderimIsareti> isaret;
+    // The batch is marked as put on the wire under the hold that read it,
+    // before the request: a deletion made while it is under way, or after
+    // its answer was lost, is then queued for the server.
     Parti parti;
     {
       VtTutucu tutucu = SENK_TRY(senk_vt_al(s));
       parti = SENK_TRY(parti_oku(**tutucu));
-      if (parti.satirlar.empty()) return {};
-      std::vector<std::string> idler;
-      for (const GidenIslem& g : parti.satirlar) idler.push_back(g.id);
-      isaret = std::make_unique<GonderimIsareti>(std::move(idler));
+      if (parti.satirlar.empty()) return false;
+      VT_TRY(gonderime_cikti_yaz(**tutucu, parti.satirlar));
     }
 
     const bool komut = komut_mu(parti.satirlar.front());
@@ -192,14 +200,22 @@ SenkSonuc<void> giden_gonder(SenkBaglami& s, std::set<std::string>& degisen) {
       if (auto it = yanit.find("sonuclar"); it != yanit.end() && it->is_array()) sonuclar = &*it;
     const json bos = json::array();
 
+    std::set<std::string> idler;
+    for (const GidenIslem& g : parti.satirlar) idler.insert(g.id);
     std::set<std::string> tablolar;
+    std::size_t yanitlanan = 0;
     {
       VtTutucu tutucu = SENK_TRY(senk_vt_al(s));
-      VT_TRY(sonuclari_yaz(**tutucu, sonuclar != nullptr ? *sonuclar : bos, tablolar));
+      yanitlanan = VT_TRY(sonuclari_yaz(**tutucu, sonuclar != nullptr ? *sonuclar : bos, idler, tablolar));
     }
     degisen.merge(tablolar);
+    // A reply that answers none of the batch (cut, not JSON, empty, `{}`) is
+    // no success: sending the same batch again in this cycle would only get
+    // the same reply. The rows stay waiting for the next cycle.
+    if (yanitlanan == 0) return senk_hatasi(SenkHatasi::red(SONUCSUZ_YANIT));
+    if (n + 1 == GONDERIM_PARTI_SINIRI) return parti.bekleyen > 0 || yanitlanan < parti.satirlar.size();
   }
-  return {};
+  return false;
 }
 
 }  // namespace dokvara::senk

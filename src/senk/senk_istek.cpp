@@ -70,7 +70,9 @@ bool cihaz_iptal_mi(long durum, const json& govde) {
 std::string sunucu_hata_metni(const json& govde, long durum) {
   if (!govde.is_object()) return sunucu_hatasi(durum);
   if (auto h = metin_alani(govde, "hata")) return *h;
-  if (auto m = metin_alani(govde, "message")) return durum == 422 ? std::string(EKSIK_BILGI_METNI) : *m;
+  // `message` is the server framework's own word ("Server Error", "Token
+  // expired."), in English and not meant for the office: never shown as it is.
+  if (metin_alani(govde, "message") && durum == 422) return EKSIK_BILGI_METNI;
   return sunucu_hatasi(durum);
 }
 

@@ -100,9 +100,10 @@ HttpIstek& json_kabul_et(HttpIstek& istek);
 
 
 // The text of a refused reply, first match: a non-object body "Sunucu hatası
-// (<status>)."; a string `hata` as it is; a string `message` (for 422 the
-// fixed EKSIK_BILGI_METNI); otherwise "Sunucu hatası (<status>).". A `hata`
-// or `message` of another JSON type counts as absent.
+// (<status>)."; a string `hata` as it is; with a string `message` and status
+// 422 the fixed EKSIK_BILGI_METNI; otherwise "Sunucu hatası (<status>).". The
+// `message` itself, the server framework's English word, is never the
+// user's text. A `hata` or `message` of another JSON type counts as absent.
 std::string sunucu_hata_metni(const nlohmann::json& govde, long durum);
 
 // The user's text of a failure: the two fixed texts, or Red's own.

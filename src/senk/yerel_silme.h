@@ -6,6 +6,9 @@
 //   -> delete marina.db, marina.db-wal, marina.db-shm -> delete yedek/
 //   -> locked -> open an empty database with the kept key file
 //
+// `son_hata` is cleared: every earlier sync failure concerned the data that
+// is gone (the caller may then say why the data went).
+//
 // Never fails: a file that cannot be deleted stays and is opened again. The
 // key file `anahtar.bin` stays, so the new database has the same key. The
 // events that follow are the caller's. Between the close and the reopening,
@@ -20,6 +23,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "lib/uygulama.h"
 
@@ -34,9 +38,11 @@ void yerel_verileri_sil(Uygulama& u);
 void yerel_verileri_sil(Uygulama& u, const SilmeIslevi& sil);
 
 // The wipe of the data of generation `kusak` only (checked under the same
-// hold of Uygulama::vt that moves the generation on). Answers false, and
+// hold of Uygulama::vt that moves the generation on). Answers nothing, and
 // touches nothing, when another wipe has replaced that data since: work that
-// learns late of a withdrawal must not wipe a later enrolment.
-bool yerel_verileri_sil(Uygulama& u, uint64_t kusak);
+// learns late of a withdrawal must not wipe a later enrolment. Otherwise it
+// answers how many changes were still waiting to be sent (outbox rows and
+// uploads), counted under that same hold; 0 when they cannot be counted.
+std::optional<int64_t> yerel_verileri_sil(Uygulama& u, uint64_t kusak);
 
 }  // namespace dokvara::senk

@@ -23,10 +23,10 @@
 //                                       main loop since the last call, in ms.
 // The shipped program and the automation build never carry them.
 //
-// The run: enrol with the demo marina through the bridge, close the program,
-// put the two sample files into its encrypted file cache, start it again,
-// log in, then time each figure with the real command and the stand-in
-// alternately. A figure is the median time from the page's call to the
+// The run: enrol with the demo marina through the bridge and open the main
+// layout (the shared end-to-end fixture), put the two sample files into the
+// program's encrypted file cache through a second connection, then time each
+// figure with the real command and the stand-in alternately. A figure is the median time from the page's call to the
 // file in hand: the answer (all of its pieces, for a file sent in pieces)
 // and, for "dosyaAl", the bytes decoded into a Blob as ui/frame does. The
 // page's and the program's longest main-thread stalls during the calls are
@@ -61,11 +61,7 @@
 #include "program/baslangic.h"
 #include "temel/olcum_satiri.h"
 #include "temel/surum.h"
-#include "test/sahte_sunucu/demo_verisi.h"
-#include "test/sahte_sunucu/sahte_marina.h"
-#include "uctan_uca/surucu.h"
-
-extern char** environ;
+#include "uctan_uca/program_ortami.h"
 
 namespace dokvara::uctan_uca {
 namespace {
@@ -190,49 +186,8 @@ int program_olarak(int argc, char** argv) {
 
 // ------------------------------------------------------------ the driver
 
-struct BenchOrtami {
-  fs::path klasor;
-  fs::path veri_klasoru;
-  SurucuAyari ayar;
-};
-
-BenchOrtami ortam_kur(const fs::path& klasor, const test::SahteMarina& marina) {
-  BenchOrtami c;
-  c.klasor = klasor;
-  const fs::path ev = klasor / "ev";
-  const std::vector<std::pair<std::string, std::string>> bizim = {
-      {"HOME", ev.string()},
-      {"XDG_DATA_HOME", (ev / ".local/share").string()},
-      {"XDG_CONFIG_HOME", (ev / ".config").string()},
-      {"XDG_CACHE_HOME", (ev / ".cache").string()},
-      {"XDG_RUNTIME_DIR", (klasor / "calisma").string()},
-      {"SSL_CERT_FILE", marina.ca_dosyasi().string()},
-      {"DOKVARA_MERKEZ_ADRESI", marina.merkez_adresi()},
-      {"no_proxy", "127.0.0.1,localhost"},
-      {"NO_PROXY", "127.0.0.1,localhost"},
-      {"DOKVARA_UCTAN_UCA", klasor.string()},
-      {PROGRAM_ISARETI, "1"},
-  };
-  for (const auto& [ad, deger] : bizim)
-    if (ad.starts_with("XDG_") || ad == "HOME") fs::create_directories(deger);
-  fs::permissions(klasor / "calisma", fs::perms::owner_all);
-  c.veri_klasoru = ev / ".local/share" / UYGULAMA_KIMLIGI;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string d = *e;
-    const std::string ad = d.substr(0, d.find('='));
-    bool degisir = ad == "http_proxy" || ad == "https_proxy" || ad == "HTTP_PROXY" || ad == "HTTPS_PROXY";
-    for (const auto& b : bizim) degisir = degisir || b.first == ad;
-    if (!degisir) c.ayar.ortam.push_back(d);
-  }
-  for (const auto& [ad, deger] : bizim) c.ayar.ortam.push_back(ad + "=" + deger);
-  c.ayar.surucu = WEBKIT_SURUCUSU;
-  c.ayar.program = fs::read_symlink("/proc/self/exe");
-  c.ayar.isaret = "DOKVARA_UCTAN_UCA=" + klasor.string();
-  return c;
-}
-
 // The two sample documents, put into the program's cache with its own key
-// while the program is closed.
+// (the program's own connection sees them at its next read).
 void onbellege_koy(const fs::path& veri_klasoru) {
   Uygulama u;
   u.veri_klasoru = veri_klasoru;
@@ -330,30 +285,15 @@ void satirlar(const std::string& ad, const Olcum& olcum, const Olcum& taban, con
 int calistir(int tekrar) {
   if (std::getenv("DOKVARA_GECICI_ANAHTARLIK") == nullptr)
     dur("run through src/uctan_uca/anahtarlik_oturumu under a display (see the comment at the top)");
-  std::string sablon = (fs::temp_directory_path() / "dokvara-bench-dosya-XXXXXX").string();
-  if (::mkdtemp(sablon.data()) == nullptr) dur("mkdtemp");
-  const fs::path klasor = sablon;
-  auto marina = test::SahteMarina::baslat(test::SunucuAyarlari::varsayilan(), klasor / "marina");
-  test::demo_marinasini_kur(*marina);
-  BenchOrtami c = ortam_kur(klasor, *marina);
-  const test::SunucuAyarlari demo = test::SunucuAyarlari::varsayilan();
-
+  auto o = ProgramOrtami::baslat({.surucu = WEBKIT_SURUCUSU,
+                                  .program = fs::read_symlink("/proc/self/exe"),
+                                  .ek_ortam = {std::string(PROGRAM_ISARETI) + "=1"}});
+  o->etkinlestir_ve_ac("Ölçüm");
+  // The program keeps running: the files go in through a second connection.
+  onbellege_koy(o->veri_klasoru());
   {
-    auto s = Surucu::baslat(c.ayar);
-    s->bul("#etk-kod");
-    const json e = s->cagir("etkinlestir", {{"kod", demo.marina_kodu}, {"kullanici", demo.kullanici},
-                                            {"sifre", demo.sifre}, {"cihazAdi", "Ölçüm"}});
-    if (!e.contains("v")) dur("etkinlestir: " + e.dump());
-    s->bul_xpath("//button[normalize-space()='Programı aç']", std::chrono::minutes(3));
-  }
-  onbellege_koy(c.veri_klasoru);
-
-  {
-    auto s = Surucu::baslat(c.ayar);
-    s->bul("body");
-    const json g = s->cagir("yerel_giris", {{"kullanici", demo.kullanici}, {"sifre", demo.sifre}});
-    if (!g.contains("v")) dur("yerel_giris: " + g.dump());
-    std::this_thread::sleep_for(std::chrono::seconds(3));  // the first sync cycle after the login
+    Surucu* s = &o->s();
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // the sync cycle after the download
     s->calistir(KALP_BASLAT);
 
     for (auto [ad, uuid, boyut] : {std::tuple{"dosya_al_10mb", KUCUK_UUID, KUCUK},
@@ -389,9 +329,7 @@ int calistir(int tekrar) {
                "stand-in in pieces");
     }
   }
-  marina.reset();
-  std::error_code h;
-  fs::remove_all(klasor, h);
+  o.reset();
   return 0;
 }
 

@@ -10,156 +10,60 @@
 // Each test starts its own fake marina (the demo marina's data) and its own
 // program under WebKitWebDriver, with folders of its own; the keyring is
 // the throw-away one of anahtarlik_oturumu. Nothing is left running.
-#include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "temel/surum.h"
 #include "lib/uygulama.h"
 #include "lib/veritabani.h"
 #include "lib/yedek.h"
 #include "platform/linux/secret_koruyucu.h"
 #include "test/sahte_sunucu/demo_verisi.h"
-#include "test/sahte_sunucu/sahte_marina.h"
-#include "uctan_uca/surucu.h"
-
-extern char** environ;
+#include "uctan_uca/program_ortami.h"
 
 namespace dokvara::uctan_uca {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using test::SahteMarina;
 using test::SunucuAyarlari;
 
 const std::string BACKSPACE = "\xEE\x80\x83";  // U+E003
-
-// An XPath literal of a text without apostrophes.
-std::string xp(const std::string& metin) { return "'" + metin + "'"; }
-
-std::string dugme(const std::string& yazi) { return "//button[normalize-space()=" + xp(yazi) + "]"; }
-
-// A whole number as the page writes it (tr-TR: "." between thousands).
-std::string sayi_metni(int64_t n) {
-  std::string s = std::to_string(n);
-  for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<size_t>(i), ".");
-  return s;
-}
 
 class GirisUctanUca : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("DOKVARA_GECICI_ANAHTARLIK"), nullptr)
         << "run through anahtarlik_oturumu: the program keeps its key in the Secret Service";
-    std::string sablon = (fs::temp_directory_path() / "dokvara-e2e-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(sablon.data()), nullptr);
-    klasor_ = sablon;
-
-    marina_ = SahteMarina::baslat(SunucuAyarlari::varsayilan(), klasor_ / "marina");
-    test::demo_marinasini_kur(*marina_);
-
-    const fs::path ev = klasor_ / "ev";
-    const std::vector<std::pair<std::string, std::string>> bizim = {
-        {"HOME", ev.string()},
-        {"XDG_DATA_HOME", (ev / ".local/share").string()},
-        {"XDG_CONFIG_HOME", (ev / ".config").string()},
-        {"XDG_CACHE_HOME", (ev / ".cache").string()},
-        {"XDG_RUNTIME_DIR", (klasor_ / "calisma").string()},
-        {"SSL_CERT_FILE", marina_->ca_dosyasi().string()},
-        {"DOKVARA_MERKEZ_ADRESI", marina_->merkez_adresi()},
-        {"no_proxy", "127.0.0.1,localhost"},
-        {"NO_PROXY", "127.0.0.1,localhost"},
-        {"DOKVARA_UCTAN_UCA", klasor_.string()},
-    };
-    for (const auto& [ad, deger] : bizim) {
-      if (ad.starts_with("XDG_") || ad == "HOME") fs::create_directories(deger);
-    }
-    fs::permissions(klasor_ / "calisma", fs::perms::owner_all);
-    veri_klasoru_ = ev / ".local/share" / UYGULAMA_KIMLIGI;
-
-    std::vector<std::string> ortam;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string d = *e;
-      const std::string ad = d.substr(0, d.find('='));
-      bool degisir = false;
-      for (const auto& b : bizim) degisir = degisir || b.first == ad;
-      if (!degisir && ad != "http_proxy" && ad != "https_proxy" && ad != "HTTP_PROXY" && ad != "HTTPS_PROXY")
-        ortam.push_back(d);
-    }
-    for (const auto& [ad, deger] : bizim) ortam.push_back(ad + "=" + deger);
-    isaret_ = "DOKVARA_UCTAN_UCA=" + klasor_.string();
-
-    surucu_ = Surucu::baslat({.surucu = WEBKIT_SURUCUSU,
-                              .program = OTOMASYON_PROGRAMI,
-                              .ortam = std::move(ortam),
-                              .isaret = isaret_});
+    ortam_ = ProgramOrtami::baslat({.surucu = WEBKIT_SURUCUSU, .program = OTOMASYON_PROGRAMI});
+    marina_ = &ortam_->marina();
+    veri_klasoru_ = ortam_->veri_klasoru();
   }
 
   void TearDown() override {
     programi_kapat();
-    marina_.reset();
-    std::error_code h;
-    fs::remove_all(klasor_, h);
+    ortam_.reset();
   }
 
   // Ends the program, the driver and everything they started.
-  void programi_kapat() {
-    surucu_.reset();
-    EXPECT_TRUE(isaretli_surecler(isaret_).empty()) << "a process of this run is still running";
-  }
+  void programi_kapat() { EXPECT_FALSE(ortam_->programi_kapat()) << "a process of this run is still running"; }
 
-  Surucu& s() { return *surucu_; }
+  Surucu& s() { return ortam_->s(); }
+  json durum() { return ortam_->durum(); }
+  void metni_bekle(const std::string& metin) { ortam_->metni_bekle(metin); }
+  std::string uye_rozeti() { return ortam_->uye_rozeti(); }
+  int64_t aktif_uye_sayisi() { return ortam_->aktif_uye_sayisi(); }
+  void ilk_indirmeyi_bitir() { ortam_->ilk_indirmeyi_bitir(); }
 
-  json durum() {
-    json d = s().cagir("durum");
-    EXPECT_TRUE(d.contains("v")) << d.dump();
-    return d.value("v", json());
-  }
-
-  // Waits until the text of the page (as written, before styling) holds `metin`.
-  void metni_bekle(const std::string& metin) {
-    s().bekle("return document.body && document.body.textContent.includes(" + json(metin).dump() + ");");
-  }
-
-  // The main layout: the badge of "Üyeler" in the menu, once it shows.
-  std::string uye_rozeti() {
-    const std::string rozet = s().bul_xpath(
-        "//nav//button[span[normalize-space()='Üyeler']]/span[contains(concat(' ', @class, ' '), ' say ')]");
-    return s().metin(rozet);
-  }
-
-  int64_t aktif_uye_sayisi() {
-    return marina_->veri([](test::MarinaVerisi& v) {
-      int64_t n = 0;
-      for (const json& u : v.kayitlar("members"))
-        if (u.value("status", std::string()) == "active") ++n;
-      return n;
-    });
-  }
-
-  int64_t sunucudaki_kayitlar() {
-    return marina_->veri([](test::MarinaVerisi& v) {
-      int64_t n = 0;
-      for (const std::string& t : test::MarinaVerisi::tablo_adlari()) n += static_cast<int64_t>(v.kayitlar(t).size());
-      return n;
-    });
-  }
-
-  // The first download's screen until "Programı aç", then the main layout.
-  void ilk_indirmeyi_bitir() {
-    const std::string ac = s().bul_xpath(dugme("Programı aç"), std::chrono::seconds(30));
-    metni_bekle(sayi_metni(sunucudaki_kayitlar()) + " kayıt bu bilgisayara indirildi. Program kullanıma hazır.");
-    metni_bekle("%100 · tamamlandı");
-    s().tikla(ac);
-    EXPECT_EQ(uye_rozeti(), sayi_metni(aktif_uye_sayisi()));
-  }
+  // Enrolment through the command rather than the form, then the first
+  // download to its end and the main layout.
+  void komutla_etkinlestir() { ortam_->etkinlestir_ve_ac("Uçtan-Uca"); }
 
   // The local store as the program left it, opened with the same key.
   int64_t yerel_sayi(const std::string& sorgu) {
@@ -174,11 +78,9 @@ class GirisUctanUca : public ::testing::Test {
     return *n;
   }
 
-  fs::path klasor_;
+  std::unique_ptr<ProgramOrtami> ortam_;
+  test::SahteMarina* marina_ = nullptr;
   fs::path veri_klasoru_;
-  std::string isaret_;
-  std::unique_ptr<SahteMarina> marina_;
-  std::unique_ptr<Surucu> surucu_;
 };
 
 TEST_F(GirisUctanUca, EnrolDownloadLockUnlockAndAServerRemovalBackToActivation) {
@@ -250,13 +152,7 @@ TEST_F(GirisUctanUca, EnrolDownloadLockUnlockAndAServerRemovalBackToActivation) 
 
 TEST_F(GirisUctanUca, ChangingTheSessionFromTheLoginScreenTellsTheServerAndReturnsToActivation) {
   const SunucuAyarlari demo = SunucuAyarlari::varsayilan();
-  s().bul("#etk-kod");
-  const json g = s().cagir("etkinlestir", {{"kod", demo.marina_kodu},
-                                           {"kullanici", demo.kullanici},
-                                           {"sifre", demo.sifre},
-                                           {"cihazAdi", "Uçtan-Uca"}});
-  ASSERT_TRUE(g.contains("v")) << g.dump();
-  ilk_indirmeyi_bitir();
+  ASSERT_NO_FATAL_FAILURE(komutla_etkinlestir());
   s().ctrl_ile('l');
   s().bul("#giris-sifre");
 
@@ -276,6 +172,54 @@ TEST_F(GirisUctanUca, ChangingTheSessionFromTheLoginScreenTellsTheServerAndRetur
   const auto cikis = marina_->istekler("/api/sync/cikis");
   ASSERT_EQ(cikis.size(), 1u);
   EXPECT_EQ(cikis[0].baslik("Authorization"), "Bearer " + cihaz.anahtar);
+}
+
+// A server command whose answer the server holds back for 30 seconds (past
+// the client's own time-out) while the page keeps asking the backend: the
+// reply reaches the page once the cycle gives up, and the window, its web
+// process and the program live on.
+TEST_F(GirisUctanUca, ACommandWhoseReplyIsHeldThirtySecondsLeavesTheWindowAlive) {
+  ASSERT_NO_FATAL_FAILURE(komutla_etkinlestir());
+  // Online, so that the command waits for the server's word.
+  ASSERT_EQ(s().cagir("esitle").value("v", json())["cevrimici"], true);
+
+  marina_->yanit_sirala("/api/sync/komut", test::SahteYanit::yavas(std::chrono::seconds(30)));
+  s().calistir(
+      "window.tutulan = null;"
+      "window.dokvara.invoke('komut', {ad: 'sms', veri: {metin: 'Deneme', alicilar: []}, ozet: 'SMS', bekle: true})"
+      ".then((v) => { window.tutulan = {v}; }, (h) => { window.tutulan = {h: String(h)}; });"
+      "return 1;");
+  // Meanwhile the page keeps working against the backend.
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(durum()["etkin"], true) << i;
+    ::usleep(2'000'000);
+  }
+  const json tutulan = s().bekle("return window.tutulan;", std::chrono::seconds(40));
+  EXPECT_TRUE(tutulan.is_object()) << tutulan.dump();
+  // Sent again after the time-out, always as the same operation.
+  const auto komutlar = marina_->istekler("/api/sync/komut");
+  ASSERT_FALSE(komutlar.empty());
+  for (const auto& k : komutlar)
+    EXPECT_EQ(k.json_govde()["komutlar"][0]["id"], komutlar[0].json_govde()["komutlar"][0]["id"]);
+  // Alive after the held answer arrived at the server's end too.
+  ::usleep(6'000'000);
+  EXPECT_EQ(durum()["etkin"], true);
+  EXPECT_EQ(uye_rozeti(), sayi_metni(aktif_uye_sayisi()));
+
+  // A call the driver itself awaits, answered only after 40 seconds (the
+  // heartbeat and the pull each held 20): the driver gives up on the script
+  // first, the answer reaches the page later, and everything lives on.
+  marina_->yanit_sirala("/api/sync/nabiz", test::SahteYanit::yavas(std::chrono::seconds(20)));
+  marina_->yanit_sirala("/api/sync/degisiklikler", test::SahteYanit::yavas(std::chrono::seconds(20)));
+  try {
+    (void)s().cagir("esitle");
+  } catch (const std::runtime_error&) {
+    // the driver's own time-out for a script
+  }
+  s().bekle("return window.dokvara !== undefined;", std::chrono::seconds(30));
+  ::usleep(15'000'000);
+  EXPECT_EQ(durum()["etkin"], true);
+  EXPECT_EQ(uye_rozeti(), sayi_metni(aktif_uye_sayisi()));
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ import { SozlesmelerSayfasi } from "../operations/SozlesmelerSayfasi.jsx";
 import { DuyuruSmsSayfasi } from "../operations/DuyuruSmsSayfasi.jsx";
 import { YedieminRaporSayfasi, YedieminSayfasi } from "../depot/index.js";
 import { PanelAyarlariSayfasi } from "../settings/index.js";
+import { CanliKameraSayfasi } from "../camera/index.js";
 import logoBandi from "../assets/logo-banner-acik.png";
 
 // The pages by id, each given {aramaBaslangic} (the quick search) and the
@@ -51,6 +52,7 @@ import logoBandi from "../assets/logo-banner-acik.png";
 // `YakindaSayfasi` for its menu entry.
 const sayfalar = {
   pano: KontrolPaneli,
+  canli: CanliKameraSayfasi,
   peron: PeronDurumuSayfasi,
   rez: RezervasyonlarSayfasi,
   misafir: RezervasyonlarSayfasi,
@@ -103,6 +105,21 @@ function kullaniciHarfleri(ad) {
   return kelimeler.map((k) => Array.from(k)[0]).join("").toLocaleUpperCase("tr-TR") || "?";
 }
 
+// Focuses the quick search without letting the focus scroll the window's
+// frame (which would slide the field under the title bar); only the sidebar
+// scrolls, and only as far as needed to show the field.
+function aramaKutusuneGit(kutu) {
+  if (!kutu) return;
+  kutu.focus({ preventScroll: true });
+  const yan = kutu.closest(".yan");
+  if (!yan) return;
+  const k = kutu.getBoundingClientRect();
+  const y = yan.getBoundingClientRect();
+  const pay = 12;
+  if (k.top < y.top + pay) yan.scrollTop -= y.top + pay - k.top;
+  else if (k.bottom > y.bottom - pay) yan.scrollTop += k.bottom - (y.bottom - pay);
+}
+
 function sayac(veri, tablo, kosul) {
   return (veri[tablo] ?? []).filter(kosul).length;
 }
@@ -117,6 +134,7 @@ export function AnaDuzen() {
   const [silIstegi, setSilIstegi] = useState(null);
   const [secenekler, setSecenekler] = useState(false);
   const aramaKutusu = useRef(null);
+  const kullaniciKutusu = useRef(null);
 
   const marina = marinaAdi(durum);
   useEffect(() => {
@@ -152,7 +170,7 @@ export function AnaDuzen() {
         git("yeniuye");
       } else if (e.ctrlKey && harf === "k") {
         e.preventDefault();
-        aramaKutusu.current?.focus();
+        aramaKutusuneGit(aramaKutusu.current);
       } else if (e.ctrlKey && harf === "l") {
         e.preventDefault();
         arkaUc.kilitle().catch(yoksay);
@@ -161,6 +179,26 @@ export function AnaDuzen() {
     window.addEventListener("keydown", tus);
     return () => window.removeEventListener("keydown", tus);
   }, [git]);
+
+  // The options menu closes as every menu does: by Escape, or by a press
+  // anywhere outside the user box (its own button toggles it).
+  useEffect(() => {
+    if (!secenekler) return;
+    const tus = (e) => {
+      if (e.key !== "Escape") return;
+      e.preventDefault();
+      setSecenekler(false);
+    };
+    const bas = (e) => {
+      if (!kullaniciKutusu.current?.contains(e.target)) setSecenekler(false);
+    };
+    window.addEventListener("keydown", tus);
+    window.addEventListener("mousedown", bas);
+    return () => {
+      window.removeEventListener("keydown", tus);
+      window.removeEventListener("mousedown", bas);
+    };
+  }, [secenekler]);
 
   const kilitle = () => arkaUc.kilitle().catch(yoksay);
   const kapali = kapaliModuller(durum);
@@ -288,7 +326,7 @@ export function AnaDuzen() {
               })}
           </div>
           <GuncellemeBandi />
-          <div className="yan-alt">
+          <div className="yan-alt" ref={kullaniciKutusu}>
             <div className="av">{kullaniciHarfleri(kullanici.ad)}</div>
             <div style={{ minWidth: 0, flex: 1 }}>
               <b className="yan-ad">{kullanici.ad}</b>

@@ -6,10 +6,10 @@
 //     screen not yet left                          -> first download
 //   locked / unlocked                              -> login / main layout
 // The close flow runs beside whichever screen is shown.
-import { useState } from "react";
+import { useEffect, useState } from "react";
 // The style sheets reach the bundle in the order their modules are first
 // imported: the frame's (with its index), the shell's, then the features'.
-import { ArayuzSaglayici, SimgeKaynagi, useDurum } from "../frame/index.js";
+import { ArayuzSaglayici, SimgeKaynagi, useDurum, useGezinti } from "../frame/index.js";
 import "./stil.css";
 import { EtkinlestirmeEkrani, GirisEkrani, IlkEsitlemeEkrani } from "../entry/GirisEkranlari.jsx";
 import { AnaDuzen } from "./AnaDuzen.jsx";
@@ -27,6 +27,14 @@ export function KokYonlendirici() {
     if (durum?.etkin && !durum.ilk_tamam) setIlkEkranAcik(true);
     else if (durum && !durum.etkin) setIlkEkranAcik(false);
   }
+
+  // A computer that is no longer enrolled forgets where the last session
+  // was: the next enrolment opens on the dashboard.
+  const { git } = useGezinti();
+  const etkinDegil = !!durum && !durum.etkin;
+  useEffect(() => {
+    if (etkinDegil) git("pano");
+  }, [etkinDegil, git]);
 
   let ekran;
   if (!durum) ekran = <div className="pen" style={{ background: "#071D32" }} />;

@@ -76,6 +76,18 @@ describe("the root switch", () => {
     expect(ekran()).toBe("Etkinleştirme");
   });
 
+  it("after the session is changed, the next enrolment opens on the dashboard", async () => {
+    const { durumGonder } = await kok(durumOlustur());
+    expect(ekran()).toBe("ana");
+    fireEvent.click(screen.getByText("Üyeler", { selector: ".mn span" }));
+    expect(document.querySelector(".mn.on").textContent).toMatch(/^Üyeler/);
+    durumGonder({ etkin: false, acik: false });
+    expect(ekran()).toBe("Etkinleştirme");
+    durumGonder(durumOlustur());
+    await bekle();
+    expect(document.querySelector(".mn.on").textContent).toBe("Kontrol Paneli");
+  });
+
   it("a normal start goes straight to login", async () => {
     await kok(durumOlustur({ acik: false }));
     expect(ekran()).toBe("Giriş");
@@ -169,10 +181,10 @@ describe("the main layout", () => {
     expect(screen.getByText("Veriler açılıyor…")).toBeTruthy();
     cleanup();
     await anaDuzen();
-    menuden("Canlı Kamera");
-    expect(screen.getByRole("heading", { name: "Canlı Kamera" })).toBeTruthy();
+    act(() => depoYoklayici.deger.git("bilinmeyen"));
+    expect(screen.getByRole("heading", { name: "Kontrol Paneli" })).toBeTruthy();
     expect(screen.getByText("Masaüstü programın bir sonraki sürümünde")).toBeTruthy();
-    expect(screen.getByText("Canlı Kamera yakında masaüstünde")).toBeTruthy();
+    expect(screen.getByText("Kontrol Paneli yakında masaüstünde")).toBeTruthy();
   });
 
   it("quick search: typing on the dashboard opens members, tekne empties it, uyeler keeps it, Escape clears it", async () => {
@@ -188,8 +200,17 @@ describe("the main layout", () => {
     fireEvent.change(ara, { target: { value: "poyraz" } });
     fireEvent.keyDown(ara, { key: "Escape" });
     expect(ara.value).toBe("");
+    // Ctrl+K focuses the field without letting the focus scroll the frame;
+    // a sidebar scrolled past it comes back just far enough to show it.
+    const odak = vi.spyOn(ara, "focus");
+    const yan = document.querySelector(".yan");
+    yan.scrollTop = 300;
+    yan.getBoundingClientRect = () => ({ top: 40, bottom: 700 });
+    ara.getBoundingClientRect = () => ({ top: -100, bottom: -64 });
     tus({ key: "k", ctrlKey: true });
     expect(document.activeElement).toBe(ara);
+    expect(odak).toHaveBeenCalledWith({ preventScroll: true });
+    expect(yan.scrollTop).toBe(148);
   });
 
   it("keys: F2 opens the new-member form under uyeler, F4 the collection dialog unless record entry is closed, Ctrl+L locks", async () => {
@@ -246,6 +267,36 @@ describe("the main layout", () => {
     fireEvent.click(screen.getByRole("menuitem", { name: "Farklı marina ile bağlan" }));
     expect(depoYoklayici.deger.sayfa).toBe("senk");
     expect(screen.queryByRole("menu")).toBeNull();
+  });
+
+  it("the options menu closes by Escape and by a press outside, not by a press inside", async () => {
+    await anaDuzen();
+    const ac = () => fireEvent.click(screen.getByTitle("Seçenekler"));
+    ac();
+    fireEvent.mouseDown(screen.getByRole("menu"));
+    expect(screen.getByRole("menu")).toBeTruthy();
+    tus({ key: "Escape" });
+    expect(screen.queryByRole("menu")).toBeNull();
+    ac();
+    fireEvent.mouseDown(document.querySelector("main.ic"));
+    expect(screen.queryByRole("menu")).toBeNull();
+    ac();
+    ac();
+    expect(screen.queryByRole("menu")).toBeNull();
+  });
+
+  it("the maximise button shows its restore state while the window is maximised", async () => {
+    const { kopru } = await anaDuzen();
+    expect(screen.getByTitle("Ekranı kapla").textContent).toBe("☐");
+    let buyutulmus = true;
+    window.dokvara.pencere.durum = () => Promise.resolve({ buyutulmus, tamEkran: false, olcek: 1 });
+    await act(async () => window.dispatchEvent(new Event("resize")));
+    expect(screen.getByTitle("Önceki boyutuna getir").textContent).toBe("❐");
+    fireEvent.click(screen.getByTitle("Önceki boyutuna getir"));
+    expect(kopru.pencereCagrilari.at(-1)).toEqual(["buyutmeyiDegistir"]);
+    buyutulmus = false;
+    await act(async () => window.dispatchEvent(new Event("resize")));
+    expect(screen.getByTitle("Ekranı kapla")).toBeTruthy();
   });
 });
 

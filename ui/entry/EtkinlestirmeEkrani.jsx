@@ -14,6 +14,9 @@ export const KOD_HATALI = "Marina kodu 4 haneli olmalı.";
 export const GIRIS_EKSIK = "Kullanıcı adı ve şifre gerekli.";
 export const ESKI_VERI_NOTU =
   "Bu bilgisayardaki eski veriler açılamadı. Yeni etkinleştirme onları silmez: tarihli bir adla yana ayırır.";
+// The starts of the backend's texts that need no note: the wipe after a
+// withdrawal and a data folder that cannot be written.
+const KENDINI_ANLATAN = ["Bu bilgisayarın bağlantısı web panelinden kaldırılmış", "Veri klasörüne yazılamıyor"];
 const CIHAZ_ADI_EN_COK = 40;
 
 // What the code field keeps of a typed value: its ASCII digits, at most four.
@@ -47,10 +50,13 @@ export function EtkinlestirmeEkrani() {
     };
   }, []);
 
-  // Before any enrolment the status's error can only be the failed open of
-  // the local database (a key the keyring no longer unseals, say): the
-  // screen says so instead of looking like a first start.
+  // Why this computer is here, as the status says it: the failed open of
+  // the local database (a key the keyring no longer unseals, say), with the
+  // note that a new enrolment sets the old data aside; or a text that tells
+  // the whole story itself (the data wiped on the server's word, a data
+  // folder that cannot be written). Never a text the status no longer has.
   const acilisHatasi = typeof durum?.son_hata === "string" && durum.son_hata ? durum.son_hata : "";
+  const kendiniAnlatir = KENDINI_ANLATAN.some((bas) => acilisHatasi.startsWith(bas));
 
   // The computer's own name, once, while the field is still empty.
   const bilgisayar = typeof durum?.bilgisayar === "string" ? durum.bilgisayar : "";
@@ -65,6 +71,7 @@ export function EtkinlestirmeEkrani() {
     if (yeni === kod) return;
     setKod(yeni);
     setIpucu(null);
+    setHata("");
     // Every change makes the answers for earlier values stale.
     const no = ++kesifNo.current;
     if (yeni.length !== 4) return;
@@ -114,7 +121,8 @@ export function EtkinlestirmeEkrani() {
           </p>
           {acilisHatasi && (
             <div className="oturum-uyari" role="status">
-              <b>{acilisHatasi}</b> {ESKI_VERI_NOTU}
+              <b>{acilisHatasi}</b>
+              {kendiniAnlatir ? null : " " + ESKI_VERI_NOTU}
             </div>
           )}
 
@@ -122,7 +130,8 @@ export function EtkinlestirmeEkrani() {
             <label htmlFor="etk-kod">Marina kodu</label>
             <input
               id="etk-kod"
-              className="k marina-kodu"
+              className={ipucu?.hata ? "k marina-kodu hata" : "k marina-kodu"}
+              aria-invalid={ipucu?.hata ? true : undefined}
               inputMode="numeric"
               autoComplete="off"
               autoFocus
@@ -145,7 +154,10 @@ export function EtkinlestirmeEkrani() {
               placeholder="kullanıcı adı veya e-posta"
               autoComplete="username"
               value={kullanici}
-              onChange={(e) => setKullanici(e.target.value)}
+              onChange={(e) => {
+                setKullanici(e.target.value);
+                setHata("");
+              }}
             />
           </div>
 
@@ -158,7 +170,10 @@ export function EtkinlestirmeEkrani() {
                 type={sifreGorunur ? "text" : "password"}
                 autoComplete="current-password"
                 value={sifre}
-                onChange={(e) => setSifre(e.target.value)}
+                onChange={(e) => {
+                  setSifre(e.target.value);
+                  setHata("");
+                }}
               />
               <button type="button" className="sifre-goster" onClick={() => setSifreGorunur((g) => !g)}>
                 {sifreGorunur ? "Gizle" : "Göster"}

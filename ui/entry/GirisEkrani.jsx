@@ -81,7 +81,7 @@ export function GirisEkrani() {
           <h1>{selamla("Tekrar hoş geldiniz", k)}</h1>
           <p className="kurulum-aciklama">
             Şifreniz bu bilgisayarda doğrulanır; internet gerekmez. Son eşitleme:{" "}
-            <b>{onceMetni(durum?.son_eslesme)}</b>
+            <b className="bolunmez">{onceMetni(durum?.son_eslesme)}</b>
           </p>
 
           <div className="fg">
@@ -91,7 +91,10 @@ export function GirisEkrani() {
               className="k"
               autoComplete="username"
               value={kullanici}
-              onChange={(e) => setKullanici(e.target.value)}
+              onChange={(e) => {
+                setKullanici(e.target.value);
+                setHata("");
+              }}
             />
           </div>
           <div className="fg">
@@ -103,7 +106,10 @@ export function GirisEkrani() {
               autoComplete="current-password"
               autoFocus
               value={sifre}
-              onChange={(e) => setSifre(e.target.value)}
+              onChange={(e) => {
+                setSifre(e.target.value);
+                setHata("");
+              }}
             />
           </div>
 
@@ -147,19 +153,27 @@ export function GirisEkrani() {
               </div>
             </div>
           ) : (
-            <button
-              type="button"
-              className="oturum-degistir"
-              title="Başka bir marina koduyla ya da başka bir kullanıcıyla giriş"
-              onClick={() => {
-                setHata("");
-                setKaldirHata("");
-                setUyari(true);
-              }}
-            >
-              <Simge ad="degistir" boy={14} />
-              Oturumu değiştir
-            </button>
+            // The tooltip is the page's own, above the button: it goes with
+            // the button when the warning replaces it, where the window's
+            // tooltip would stay over the warning's buttons.
+            <span className="oturum-degistir-yer">
+              <button
+                type="button"
+                className="oturum-degistir"
+                aria-describedby="oturum-degistir-ipucu"
+                onClick={() => {
+                  setHata("");
+                  setKaldirHata("");
+                  setUyari(true);
+                }}
+              >
+                <Simge ad="degistir" boy={14} />
+                Oturumu değiştir
+              </button>
+              <span id="oturum-degistir-ipucu" className="balon" role="tooltip">
+                Başka bir marina koduyla ya da başka bir kullanıcıyla giriş
+              </span>
+            </span>
           )}
         </form>
       </IkiSutunDuzen>

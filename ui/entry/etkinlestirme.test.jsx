@@ -69,6 +69,11 @@ describe("the marina code", () => {
     await bekle();
     expect(e.ipucu().textContent).toBe("Bu kodla bir marina bulunamadı");
     expect(e.ipucu().className).toBe("ipucu h");
+    // The field itself says so too, until the code changes.
+    expect(e.alan("Marina kodu").classList.contains("hata")).toBe(true);
+    expect(e.alan("Marina kodu").getAttribute("aria-invalid")).toBe("true");
+    e.yaz("Marina kodu", "999");
+    expect(e.alan("Marina kodu").classList.contains("hata")).toBe(false);
   });
 });
 
@@ -139,6 +144,9 @@ describe("sending the form", () => {
     expect(e.dugme().textContent).toBe("Giriş yap ve verileri indir");
     expect(e.dugme().disabled).toBe(false);
     expect(e.alan("Şifre").value).toBe("yanlis");
+    // Retyping takes the old verdict away.
+    e.yaz("Şifre", "yanlis2");
+    expect(e.hata()).toBeNull();
   });
 
   it("on success clears the password and reads the status again", async () => {
@@ -161,6 +169,28 @@ describe("sending the form", () => {
     expect(e.alan("Şifre").type).toBe("text");
     fireEvent.click(screen.getByRole("button", { name: "Gizle" }));
     expect(e.alan("Şifre").type).toBe("password");
+  });
+});
+
+describe("why this computer is back here", () => {
+  const IPTAL = "Bu bilgisayarın bağlantısı web panelinden kaldırılmış. 4 değişiklik gönderilemeden silindi.";
+
+  it.each([
+    ["a withdrawal that wiped unsent work", IPTAL],
+    ["a data folder that cannot be written", "Veri klasörüne yazılamıyor (disk salt okunur ya da izin yok); program verilerini saklayamaz: /x"],
+  ])("shows the backend's reason for %s as it is, and nothing when there is none", async (_, metin) => {
+    await ekran({ durum: durumOlustur({ ...ETKIN_DEGIL, son_hata: metin }) });
+    expect(screen.getByRole("status").textContent).toBe(metin);
+    cleanup();
+    await ekran();
+    expect(document.querySelector(".oturum-uyari")).toBeNull();
+  });
+
+  it("follows the status, so an old text does not stay", async () => {
+    const e = await ekran({ durum: durumOlustur({ ...ETKIN_DEGIL, son_hata: IPTAL }) });
+    e.kopru.yayinla("durum", durumOlustur({ ...ETKIN_DEGIL, son_hata: null }));
+    await bekle();
+    expect(document.querySelector(".oturum-uyari")).toBeNull();
   });
 });
 

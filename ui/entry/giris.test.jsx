@@ -59,6 +59,15 @@ describe("the login screen", () => {
     expect(screen.getByRole("alert").textContent).toBe("Kullanıcı adı veya şifre hatalı.");
     expect(e.girisDugmesi().disabled).toBe(false);
     expect(e.kopru.cagrilar.find((c) => c.ad === "yerel_giris").args).toEqual({ kullanici: "ayse", sifre: "yanlis" });
+    // Retyping either field takes the old verdict away.
+    for (const alan of ["Şifre", "Kullanıcı adı"]) {
+      await e.gonder();
+      e.kopru.reddet("yerel_giris", "Kullanıcı adı veya şifre hatalı.");
+      await bekle();
+      expect(screen.getByRole("alert")).toBeTruthy();
+      e.yaz(alan, "yeni-" + alan);
+      expect(screen.queryByRole("alert")).toBeNull();
+    }
   });
 
   it("after a successful check clears the password and reads the status again", async () => {
@@ -97,6 +106,16 @@ describe("changing the session", () => {
     expect(!!within(kutu()).queryByText("3 gönderilmemiş işlem", { selector: "b" })).toBe(durum.bekleyen > 0);
     fireEvent.click(within(kutu()).getByRole("button", { name: "Vazgeç" }));
     expect(kutu()).toBeNull();
+  });
+
+  it("the button's tooltip goes with it when the warning opens", async () => {
+    await ekran();
+    const dugme = screen.getByRole("button", { name: "Oturumu değiştir" });
+    expect(screen.getByRole("tooltip").textContent).toBe("Başka bir marina koduyla ya da başka bir kullanıcıyla giriş");
+    expect(dugme.getAttribute("aria-describedby")).toBe(screen.getByRole("tooltip").id);
+    ac();
+    expect(screen.queryByRole("tooltip")).toBeNull();
+    expect(kutu()).toBeTruthy();
   });
 
   it("removes the connection; a failure shows its text and enables the buttons again", async () => {

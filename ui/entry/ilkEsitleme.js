@@ -1,6 +1,7 @@
 // The arithmetic of the first-download screen, apart from the screen so that
 // it can be checked case by case: the percent, the time left, and which of
-// the eight groups of server tables are done, running or waiting.
+// the eight groups of server tables (and the row of the other tables) are
+// done, running or waiting.
 import { sayi } from "../frame/index.js";
 
 export const ilkEsitlemeGruplari = Object.freeze([
@@ -50,16 +51,31 @@ export function kalanSaniye(yuzde, gecenMs, tamam) {
   return Math.max(1, Math.round((gecen / yuzde) * (100 - yuzde)));
 }
 
+// The row for changes of tables that none of the eight groups names (member
+// documents, the custodian depot, ...), so that the rows add up to the
+// changes counted on the right. Shown only once such changes arrived.
+export const DIGER_KAYITLAR = "Diğer kayıtlar";
+const grupluTablolar = new Set(ilkEsitlemeGruplari.flatMap((g) => g.tablolar));
+
 // Each group's count and state: "bitti", "simdi" (the last group with
-// changes so far) or "sirada".
+// changes so far) or "sirada"; after the eight, the other tables' row when
+// it has changes.
 export function grupDurumlari(tablolar, tamam) {
-  const sayilar = ilkEsitlemeGruplari.map((g) =>
-    g.tablolar.reduce((toplam, t) => toplam + (tablolar && Object.hasOwn(tablolar, t) ? sayi(tablolar[t]) : 0), 0),
-  );
-  const simdiki = sayilar.findLastIndex((n) => n > 0);
-  return ilkEsitlemeGruplari.map((g, i) => ({
+  const say = (t) => (tablolar && Object.hasOwn(tablolar, t) ? sayi(tablolar[t]) : 0);
+  const gruplar = ilkEsitlemeGruplari.map((g) => ({
     etiket: g.etiket,
-    sayi: sayilar[i],
+    sayi: g.tablolar.reduce((toplam, t) => toplam + say(t), 0),
+  }));
+  const digerleri =
+    tablolar && typeof tablolar === "object"
+      ? Object.keys(tablolar)
+          .filter((t) => !grupluTablolar.has(t))
+          .reduce((toplam, t) => toplam + say(t), 0)
+      : 0;
+  if (digerleri > 0) gruplar.push({ etiket: DIGER_KAYITLAR, sayi: digerleri });
+  const simdiki = gruplar.findLastIndex((g) => g.sayi > 0);
+  return gruplar.map((g, i) => ({
+    ...g,
     durum: tamam || i < simdiki ? "bitti" : i === simdiki ? "simdi" : "sirada",
   }));
 }

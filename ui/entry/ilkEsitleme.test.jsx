@@ -41,9 +41,15 @@ describe("the progress arithmetic", () => {
     expect(ilkEsitlemeGruplari[7].tablolar).toHaveLength(10);
     const durumlar = (tablolar, tamam = false) => grupDurumlari(tablolar, tamam).map((g) => `${g.durum}:${g.sayi}`);
     expect(durumlar({})).toEqual(Array(8).fill("sirada:0"));
-    expect(durumlar({ users: 4, boats: 7, piers: 2, pier_reservations: 3, bilinmeyen: 50 })).toEqual([
+    expect(durumlar({ users: 4, boats: 7, piers: 2, pier_reservations: 3 })).toEqual([
       "bitti:4", "bitti:0", "bitti:7", "simdi:5", "sirada:0", "sirada:0", "sirada:0", "sirada:0",
     ]);
+    // Tables of no group get a row of their own after the eight, so that the
+    // rows add up to every change counted.
+    const diger = { users: 4, member_documents: 9, yediemin_urunler: 6, members: 2 };
+    expect(durumlar(diger)).toEqual(["bitti:4", "bitti:2", ...Array(6).fill("bitti:0"), "simdi:15"]);
+    expect(grupDurumlari(diger, true).at(-1)).toEqual({ etiket: "Diğer kayıtlar", sayi: 15, durum: "bitti" });
+    expect(grupDurumlari(diger, true).reduce((t, g) => t + g.sayi, 0)).toBe(21);
     expect(durumlar({ users: 1, news_posts: 2, member_movements: 3 })).toEqual([
       ...Array(7).fill(null).map((_, i) => (i === 0 ? "bitti:1" : "bitti:0")), "simdi:5",
     ]);

@@ -19,7 +19,6 @@ import sayac from "lucide-static/icons/zap.svg?raw";
 import cuzdan from "lucide-static/icons/wallet.svg?raw";
 import makbuz from "lucide-static/icons/receipt.svg?raw";
 import grafik from "lucide-static/icons/chart-line.svg?raw";
-import kasa from "lucide-static/icons/vault.svg?raw";
 import mesaj from "lucide-static/icons/message-square.svg?raw";
 import ses from "lucide-static/icons/volume-2.svg?raw";
 import ayar from "lucide-static/icons/settings.svg?raw";
@@ -53,6 +52,13 @@ import kapat from "lucide-static/icons/x.svg?raw";
 import ok from "lucide-static/icons/arrow-right.svg?raw";
 import depo from "lucide-static/icons/warehouse.svg?raw";
 import degistir from "lucide-static/icons/arrow-left-right.svg?raw";
+
+// The cashbox is drawn here: a safe on two feet with a round dial and a
+// handle. (The set's safe rings its dial with four spokes, which at menu
+// size reads as a cross in a box.)
+const kasa =
+  '<svg><rect width="18" height="15" x="3" y="4" rx="2"/><circle cx="10.5" cy="11.5" r="3.5"/>' +
+  '<path d="M10.5 8v2"/><path d="M17.5 9.5v4"/><path d="M6.5 19v2"/><path d="M17.5 19v2"/></svg>';
 
 const kaynaklar = {
   pano,

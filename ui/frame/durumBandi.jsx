@@ -7,12 +7,22 @@ import { Simge } from "./Simge.jsx";
 
 const bekleyenSayisi = (durum) => Number(durum?.bekleyen) || 0;
 
+// The backend's text of a cycle that found no connection.
+export const BAGLANTI_YOK_METNI = "İnternet bağlantısı yok ya da sunucuya ulaşılamıyor.";
+
+// A failure that is not a missing connection (the disk, the local database,
+// the server's refusal) while the program counts as offline: the first cycle
+// of a run that failed so must not be shown as "no internet".
+const baglantiDisiHata = (durum) =>
+  !durum.cevrimici && typeof durum.son_hata === "string" && durum.son_hata !== "" &&
+  durum.son_hata !== BAGLANTI_YOK_METNI;
+
 // {sinif, metin} of the sync pill.
 export function senkDurumu(durum) {
   const n = bekleyenSayisi(durum);
   const { cevrimici, esitleniyor, son_hata: sonHata } = durum;
   if (durum.kayit_kapali) return { sinif: "kapali", metin: `Kayıt girişi kapalı · ${n} işlem bekliyor` };
-  if (cevrimici && sonHata && !esitleniyor) return { sinif: "kapali", metin: "Eşitlenemiyor" };
+  if ((cevrimici && sonHata && !esitleniyor) || baglantiDisiHata(durum)) return { sinif: "kapali", metin: "Eşitlenemiyor" };
   if (esitleniyor && cevrimici) return { sinif: "calisiyor", metin: "Eşitleniyor…" };
   if (cevrimici && n > 0) return { sinif: "calisiyor", metin: `${n} işlem gönderiliyor` };
   if (cevrimici) return { sinif: "", metin: "Çevrimiçi · Eşitlendi " + saatMetni(durum.son_eslesme) };
@@ -45,7 +55,7 @@ const KIRMIZI = { background: "#fdeeee", borderColor: "#f3c2bc", color: "#9b2c22
 export function bantTuru(durum) {
   if (!durum) return null;
   if (durum.kayit_kapali) return "kayitKapali";
-  if (!durum.cevrimici && durum.ilk_tamam) return "cevrimdisi";
+  if (!durum.cevrimici && durum.ilk_tamam) return baglantiDisiHata(durum) ? "esitlenemiyor" : "cevrimdisi";
   if (durum.cevrimici && durum.son_hata && !durum.esitleniyor) return "esitlenemiyor";
   if ((Number(durum.reddedilen) || 0) > 0 || (Number(durum.cakisma) || 0) > 0) return "reddedilen";
   return null;

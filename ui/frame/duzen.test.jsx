@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { DurumBandi, senkDurumu } from "./durumBandi.jsx";
+import { BAGLANTI_YOK_METNI, DurumBandi, senkDurumu } from "./durumBandi.jsx";
 import { sayfaEngelleriniKur } from "./engeller.js";
 import { menudeGorunur, menuOgeleri } from "./menu.js";
 import { SayfaCercevesi } from "./SayfaCercevesi.jsx";
@@ -13,6 +13,8 @@ afterEach(() => {
   delete window.dokvara;
 });
 
+const DISK_DOLU = "Disk dolu: değişiklik kaydedilemedi. Diskte yer açıp yeniden deneyin.";
+
 describe("the sync pill", () => {
   const ON = "2026-03-10T09:05:00+03:00";
   it.each([
@@ -22,7 +24,8 @@ describe("the sync pill", () => {
     ["online with queued work", { bekleyen: 4 }, "calisiyor", "4 işlem gönderiliyor"],
     ["online and synced", { son_eslesme: ON }, "", "Çevrimiçi · Eşitlendi 09:05"],
     ["offline with a sync flag and queued work", { cevrimici: false, esitleniyor: true, bekleyen: 2 }, "off", "Çevrimdışı · 2 işlem bekliyor"],
-    ["offline, an error does not count", { cevrimici: false, son_hata: "x", kalan_dk: 90 }, "off", "Çevrimdışı · 1 sa 30 dk kaldı"],
+    ["offline, the missing connection is no other fault", { cevrimici: false, son_hata: BAGLANTI_YOK_METNI, kalan_dk: 90 }, "off", "Çevrimdışı · 1 sa 30 dk kaldı"],
+    ["offline after a local fault", { cevrimici: false, son_hata: DISK_DOLU, bekleyen: 1 }, "kapali", "Eşitlenemiyor"],
     ["offline without a time left", { cevrimici: false, kalan_dk: undefined }, "off", "Çevrimdışı · 0 dk kaldı"],
   ])("%s", (_, ekler, sinif, metin) => {
     expect(senkDurumu(durumOlustur(ekler))).toEqual({ sinif, metin });
@@ -66,6 +69,22 @@ describe("the status banner", () => {
       "Eşitleme yapılamıyor: Sunucu 502 hatası verdi.",
       "Tekrar dene",
       true,
+    ],
+    [
+      // The first cycle of a run failed on the disk: cevrimici is still
+      // false, yet the fault is not the connection.
+      "a local fault before any successful cycle",
+      { cevrimici: false, son_hata: DISK_DOLU, bekleyen: 2 },
+      "Eşitleme yapılamıyor: " + DISK_DOLU,
+      "Tekrar dene",
+      true,
+    ],
+    [
+      "offline after a failed cycle that found no connection",
+      { cevrimici: false, son_hata: BAGLANTI_YOK_METNI, kalan_dk: 30 },
+      "İnternet bağlantısı yok — çalışmaya devam edebilirsiniz. Çakışmayı önlemek için 30 dk içinde bağlanmazsanız kayıt girişi kapanır.",
+      "Bekleyenleri gör",
+      false,
     ],
     [
       "refusals and conflicts",

@@ -291,13 +291,15 @@ void KabukGtk::otomasyon_cb(WebKitWebContext*, WebKitAutomationSession* oturum, 
 
 Sonuc<void> KabukGtk::kur() {
   // The web view's storage (localStorage among it), kept between runs.
+  // A folder that cannot be made (a read-only disk or data folder) keeps
+  // nothing between runs, but the window still opens: the page is where the
+  // program says why it cannot work.
   WebKitWebsiteDataManager* veri = nullptr;
-  if (ayar_.web_veri_klasoru.empty()) {
+  std::error_code h;
+  if (!ayar_.web_veri_klasoru.empty()) std::filesystem::create_directories(ayar_.web_veri_klasoru, h);
+  if (ayar_.web_veri_klasoru.empty() || h) {
     veri = webkit_website_data_manager_new_ephemeral();
   } else {
-    std::error_code h;
-    std::filesystem::create_directories(ayar_.web_veri_klasoru, h);
-    if (h) return hata("web verisi klasörü oluşturulamadı: " + h.message());
     std::filesystem::permissions(ayar_.web_veri_klasoru, std::filesystem::perms::owner_all, h);
     const std::string kok = ayar_.web_veri_klasoru.string();
     const std::string onbellek = (ayar_.web_veri_klasoru / "onbellek").string();

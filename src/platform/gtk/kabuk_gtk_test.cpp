@@ -608,9 +608,22 @@ TEST_F(KabukTest, FailingSetUpHookStopsTheStartWithItsText) {
   EXPECT_EQ(cocuk_calistir("kurulum_hatasi"), 0);
 }
 
+// A web data folder that cannot be made (here a file stands in its parent's
+// place, as a read-only disk would refuse it) still gives a window with the
+// page: the program says there why it cannot keep its data.
+TEST_F(KabukTest, AWebDataFolderThatCannotBeMadeStillShowsThePage) {
+  char sablon[] = "/tmp/kabuk-web-XXXXXX";
+  ASSERT_NE(mkdtemp(sablon), nullptr);
+  const fs::path dosya = fs::path(sablon) / "dosya";
+  std::ofstream(dosya) << "klasör değil";
+  EXPECT_EQ(cocuk_calistir("yazilamaz:" + (dosya / "web").string()), 0);
+  temizle(sablon);
+}
+
 // A child run: `yaz:<folder>` stores a value in localStorage and exits at
 // once (no orderly shutdown); `oku:<folder>` expects to find it;
-// `kurulum_hatasi` expects kabuk_calistir to return the hook's error.
+// `yazilamaz:<folder>` only expects the page to load; `kurulum_hatasi`
+// expects kabuk_calistir to return the hook's error.
 int cocuk(const std::string& kip) {
   if (kip == "kurulum_hatasi") {
     PencereAyari ayar;
@@ -621,9 +634,10 @@ int cocuk(const std::string& kip) {
     return (!r && r.error() == "veri klasörü yok") ? 0 : 1;
   }
   const bool yaz = kip.starts_with("yaz:");
+  const bool yazilamaz = kip.starts_with("yazilamaz:");
   PencereAyari ayar;
   ayar.varliklar = [](std::string_view yol) { return varlik_bul(TEST_VARLIKLARI, yol); };
-  ayar.web_veri_klasoru = kip.substr(4);
+  ayar.web_veri_klasoru = kip.substr(kip.find(':') + 1);
   int sonuc = 1;
   std::thread is;
   KabukKancalari k;
@@ -631,7 +645,9 @@ int cocuk(const std::string& kip) {
     g_kabuk = &kabuk;
     is = std::thread([&] {
       if (sayfa_hazir()) {
-        if (yaz) {
+        if (yazilamaz) {
+          sonuc = 0;
+        } else if (yaz) {
           auto s = js("localStorage.setItem('kamera-duzen', '4'); return localStorage.getItem('kamera-duzen');");
           sonuc = (s.ok && s.deger == "4") ? 0 : 2;
         } else {

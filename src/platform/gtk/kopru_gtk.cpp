@@ -22,7 +22,9 @@ class YanitKanaliGtk final : public YanitKanali {
       : kuyruk_(std::move(kuyruk)),
         yanit_(webkit_script_message_reply_ref(yanit)),
         baglam_(JSC_CONTEXT(g_object_ref(baglam))),
-        ad_(std::move(ad)) {}
+        ad_(std::move(ad)) {
+    DOKVARA_DENETLE(ana_is_parcacigindayiz());
+  }
   ~YanitKanaliGtk() override {
     // A channel dropped unanswered still settles the page's promise.
     if (!cevaplandi_.exchange(true)) gonder(zarf_hata(yanitsiz_metni(ad_)));
@@ -46,6 +48,10 @@ class YanitKanaliGtk final : public YanitKanali {
     WebKitScriptMessageReply* yanit = yanit_;
     JSCContext* baglam = baglam_;
     kuyruk_->ekle([yanit, baglam, zarf = std::move(zarf)] {
+      // WebKit's objects are created, used and released on the main thread
+      // only: a reply answered on a worker (a task's, a sync cycle's) after
+      // any wait reaches WebKit here, never from the worker.
+      DOKVARA_DENETLE(ana_is_parcacigindayiz());
       JSCValue* deger = jsc_value_new_string(baglam, zarf.c_str());
       webkit_script_message_reply_return_value(yanit, deger);
       g_object_unref(deger);

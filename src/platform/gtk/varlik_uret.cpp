@@ -11,8 +11,9 @@
 //
 // The output is rewritten only when its content changes, so an unchanged
 // build recompiles nothing. In table mode a stamp beside the output (the
-// paths, sizes and modification times of the inputs) also skips the
-// compression when no input changed; the build runs the tool every time.
+// paths, sizes and content hashes of the inputs) also skips the compression
+// when no input changed; the build runs the tool every time, and it says so
+// only when it compresses.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -119,6 +120,16 @@ BrotliEncoderMode kip_sec(const std::string& yol) {
   return BROTLI_MODE_GENERIC;
 }
 
+// FNV-1a, 64 bits: enough to tell a changed file from an unchanged one.
+uint64_t fnv1a(const std::string& bayt) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : bayt) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
 struct Girdi {
   std::string yol;  // "/assets/x.js"
   fs::path dosya;
@@ -143,18 +154,24 @@ int tablo_uret(const fs::path& klasor, const fs::path& cikti_yolu, const std::st
   std::sort(girdiler.begin(), girdiler.end(),
             [](const Girdi& a, const Girdi& b) { return a.yol < b.yol; });
 
-  // The stamp: when neither the inputs nor the tool's output format changed,
-  // there is nothing to compress.
+  // The stamp: when neither the inputs' contents nor the tool's output
+  // format changed, there is nothing to compress. Contents, not times: the
+  // UI's build writes every file anew even when it comes out the same.
   std::ostringstream iz;
-  iz << "varlik_uret 1 " << tam_ad << '\n';
+  iz << "varlik_uret 2 " << tam_ad << '\n';
   for (const Girdi& g : girdiler) {
-    const auto boyut = fs::file_size(g.dosya, hata);
-    const auto zaman = fs::last_write_time(g.dosya, hata).time_since_epoch().count();
-    iz << g.yol << ' ' << boyut << ' ' << zaman << '\n';
+    std::string bayt;
+    if (!dosya_oku(g.dosya, bayt)) {
+      std::fprintf(stderr, "varlik_uret: cannot read %s\n", g.dosya.c_str());
+      return 1;
+    }
+    iz << g.yol << ' ' << bayt.size() << ' ' << std::hex << fnv1a(bayt) << std::dec << '\n';
   }
   const fs::path iz_yolu = cikti_yolu.string() + ".iz";
   std::string eski_iz;
   if (fs::exists(cikti_yolu) && dosya_oku(iz_yolu, eski_iz) && eski_iz == iz.str()) return 0;
+  std::printf("Compressing %zu files into %s\n", girdiler.size(), cikti_yolu.filename().c_str());
+  std::fflush(stdout);
 
   std::string ad_alani, ad;
   ad_bol(tam_ad, ad_alani, ad);

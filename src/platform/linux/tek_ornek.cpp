@@ -10,6 +10,10 @@
 //
 //   tek_ornek_al --lock taken--> first: listens; etkinlestir per "activate"
 //                --lock busy---> second: sends "activate", empty koruma
+//
+// The data folder has a lock of its own (<data folder>/.dokvara.kilit), so
+// that programs started with different runtime folders still never open one
+// database together.
 #include "platform/tek_ornek.h"
 
 #include "temel/is_parcacigi.h"
@@ -157,7 +161,42 @@ void etkinlestirme_gonder(const sockaddr_un& adres) {
   }
 }
 
+// The data folder's lock: the descriptor, closed (and the lock dropped)
+// with the guard.
+class VeriKilidi final : public TekOrnek {
+ public:
+  explicit VeriKilidi(int fd) : fd_(fd) {}
+  ~VeriKilidi() override {
+    if (fd_ >= 0) close(fd_);
+  }
+
+ private:
+  int fd_;
+};
+
+constexpr const char* VERI_KILIDI = ".dokvara.kilit";
+
 }  // namespace
+
+Sonuc<std::unique_ptr<TekOrnek>> veri_kilidi_al(const std::filesystem::path& veri_klasoru) {
+  std::error_code e;
+  std::filesystem::create_directories(veri_klasoru, e);  // a failure shows in the open below
+  const std::string yol = (veri_klasoru / VERI_KILIDI).string();
+  const int fd = open(yol.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == EROFS || errno == EACCES || errno == EPERM || errno == ENOSPC)
+      return std::unique_ptr<TekOrnek>(std::make_unique<VeriKilidi>(-1));
+    return hata(sistem_hatasi("veri klasörünün kilidi açılamadı (" + yol + ")"));
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int neden = errno;
+    close(fd);
+    if (neden == EWOULDBLOCK) return hata(VERI_KLASORU_KULLANIMDA);
+    errno = neden;
+    return hata(sistem_hatasi("veri klasörünün kilidi alınamadı"));
+  }
+  return std::unique_ptr<TekOrnek>(std::make_unique<VeriKilidi>(fd));
+}
 
 Sonuc<TekOrnekSonucu> tek_ornek_al(std::string_view kimlik, std::function<void()> etkinlestir) {
   const std::string klasor = TRY(klasor_bul(kimlik));

@@ -214,3 +214,45 @@ TEST_F(TekOrnekTest, WithoutRuntimeFolderUsesAPrivateTmpFolder) {
 
 }  // namespace
 }  // namespace dokvara::platform
+
+namespace dokvara::platform {
+namespace {
+
+// The child of TheDataFolderHasAGuardOfItsOwn: started with a runtime folder
+// of its own, it passes the session's guard as a first instance, and the
+// data's guard then stops it.
+TEST_F(TekOrnekTest, CocukAyniVeriBaskaOturum) {
+  const char* ust = std::getenv("TEK_ORNEK_COCUK");
+  if (!ust) GTEST_SKIP() << "runs as a child of TheDataFolderHasAGuardOfItsOwn";
+  char sablon[] = "/tmp/tek-ornek-cocuk-XXXXXX";
+  ASSERT_NE(mkdtemp(sablon), nullptr);
+  setenv("XDG_RUNTIME_DIR", sablon, 1);
+  auto oturum = tek_ornek_al("tr.dokvara.deneme", nullptr);
+  const bool ilk = oturum && oturum->koruma != nullptr;
+  oturum = {};
+  fs::remove_all(sablon);
+  ASSERT_TRUE(ilk);
+  auto veri = veri_kilidi_al(fs::path(ust) / "veri");
+  ASSERT_FALSE(veri.has_value());
+  EXPECT_EQ(veri.error(), VERI_KLASORU_KULLANIMDA);
+}
+
+TEST_F(TekOrnekTest, TheDataFolderHasAGuardOfItsOwn) {
+  if (std::getenv("TEK_ORNEK_COCUK")) GTEST_SKIP();
+  const fs::path veri = klasor_ / "veri";
+  {
+    auto kilit = veri_kilidi_al(veri);
+    ASSERT_TRUE(kilit.has_value()) << kilit.error();
+    EXPECT_TRUE(fs::is_directory(veri));
+    // Another program on the same data, whatever its runtime folder.
+    EXPECT_EQ(cocuk("TekOrnekTest.CocukAyniVeriBaskaOturum"), 0);
+    auto ikinci = veri_kilidi_al(veri);
+    ASSERT_FALSE(ikinci.has_value());
+    EXPECT_EQ(ikinci.error(), VERI_KLASORU_KULLANIMDA);
+  }
+  // Released with its holder.
+  EXPECT_TRUE(veri_kilidi_al(veri).has_value());
+}
+
+}  // namespace
+}  // namespace dokvara::platform

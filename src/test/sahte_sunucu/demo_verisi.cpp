@@ -128,7 +128,7 @@ void demo_marinasini_kur(SahteMarina& marina) {
     const Kaynak ilk{"ilk", {}};
     const std::string bugun = bugun_metni();
 
-    v.ekle("users", {{"name", "Selin Aydemir"}, {"email", "selin.aydemir@yakamoz-marina.example"},
+    v.ekle("users", {{"name", "Selin Aydemir"}, {"email", "selin.aydemir@yakamoz-koyu.example"},
                      {"role", "ofis"}, {"member_id", nullptr}});
 
     // Piers: berths of three jetties and a dry park.

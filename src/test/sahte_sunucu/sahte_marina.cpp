@@ -197,6 +197,17 @@ void SahteMarina::karsila(Hizmet hizmet, const httplib::Request& istek, httplib:
     gunluk_.push_back(gelen);
     kural = kural_;
   }
+  // Counted once the request has been processed (on every way out), so that
+  // a state taken after the count includes what the request changed.
+  struct Sayac {
+    SahteMarina& m;
+    bool say;
+    ~Sayac() {
+      if (!say) return;
+      std::lock_guard<std::mutex> k(m.kilit_);
+      ++m.degisim_;
+    }
+  } sayac{*this, gelen.yontem != "GET"};
   std::optional<SahteYanit> betik;
   if (kural) betik = kural(gelen);
   if (!betik) {
@@ -377,6 +388,89 @@ std::vector<GelenIstek> SahteMarina::istekler(std::string_view yol, Hizmet hizme
 void SahteMarina::istekleri_temizle() {
   std::lock_guard<std::mutex> k(kilit_);
   gunluk_.clear();
+}
+
+// --- the state a restart keeps ----------------------------------------------
+
+namespace {
+
+constexpr int DURUM_SURUMU = 1;
+
+json cihaz_json(const Cihaz& c) {
+  json j = {{"id", c.id},         {"uuid", c.uuid},       {"ad", c.ad},     {"platform", c.platform},
+            {"surum", c.surum},   {"anahtar", c.anahtar}, {"cikti", c.cikti}};
+  if (c.iptal) j["iptal"] = static_cast<int>(*c.iptal);
+  if (c.bekleyen) j["bekleyen"] = *c.bekleyen;
+  return j;
+}
+
+std::optional<Cihaz> json_cihaz(const json& j) {
+  auto id = tam_sayi(j.value("id", json()));
+  if (!j.is_object() || !id || metin(j, "anahtar").empty()) return std::nullopt;
+  Cihaz c;
+  c.id = *id;
+  c.uuid = metin(j, "uuid");
+  c.ad = metin(j, "ad");
+  c.platform = metin(j, "platform");
+  c.surum = metin(j, "surum");
+  c.anahtar = metin(j, "anahtar");
+  c.cikti = j.value("cikti", false);
+  if (auto iptal = tam_sayi(j.value("iptal", json())); iptal && *iptal >= 0 && *iptal <= 2)
+    c.iptal = static_cast<IptalBicimi>(*iptal);
+  if (j.contains("bekleyen")) c.bekleyen = tam_sayi(j["bekleyen"]);
+  return c;
+}
+
+}  // namespace
+
+json SahteMarina::durum_al() const {
+  std::lock_guard<std::mutex> k(kilit_);
+  json cihazlar = json::array();
+  for (const Cihaz& c : cihazlar_) cihazlar.push_back(cihaz_json(c));
+  json dosyalar = json::object();
+  for (const auto& [anahtar, d] : dosyalar_)
+    dosyalar[anahtar] = {{"mime", d.mime}, {"icerik", json::binary(std::vector<uint8_t>(d.icerik.begin(), d.icerik.end()))}};
+  return {{"surum", DURUM_SURUMU},    {"veri", veri_.json_bicimi()}, {"cihazlar", std::move(cihazlar)},
+          {"sonuclar", sonuclar_},    {"dosyalar", std::move(dosyalar)}, {"marina", ayar_.marina},
+          {"panel", ayar_.panel}};
+}
+
+bool SahteMarina::durum_yukle(const json& durum) {
+  if (!durum.is_object() || durum.value("surum", 0) != DURUM_SURUMU) return false;
+  auto veri = MarinaVerisi::json_den(durum.value("veri", json()));
+  if (!veri) return false;
+  // Bound to names: iterating the items of a temporary would outlive it.
+  const json cihaz_listesi = durum.value("cihazlar", json::array());
+  const json sonuc_listesi = durum.value("sonuclar", json::object());
+  const json dosya_listesi = durum.value("dosyalar", json::object());
+  if (!cihaz_listesi.is_array() || !sonuc_listesi.is_object() || !dosya_listesi.is_object()) return false;
+  std::vector<Cihaz> cihazlar;
+  for (const json& c : cihaz_listesi) {
+    auto cihaz = json_cihaz(c);
+    if (!cihaz) return false;
+    cihazlar.push_back(std::move(*cihaz));
+  }
+  std::map<std::string, json> sonuclar;
+  for (const auto& [id, sonuc] : sonuc_listesi.items()) sonuclar[id] = sonuc;
+  std::map<std::string, SahteDosya> dosyalar;
+  for (const auto& [anahtar, d] : dosya_listesi.items()) {
+    if (!d.is_object() || !d.contains("icerik") || !d["icerik"].is_binary()) return false;
+    const auto& bayt = d["icerik"].get_binary();
+    dosyalar[anahtar] = {metin(d, "mime"), std::string(bayt.begin(), bayt.end())};
+  }
+  std::lock_guard<std::mutex> k(kilit_);
+  veri_ = std::move(*veri);
+  cihazlar_ = std::move(cihazlar);
+  sonuclar_ = std::move(sonuclar);
+  dosyalar_ = std::move(dosyalar);
+  if (durum.contains("marina") && durum["marina"].is_object()) ayar_.marina = durum["marina"];
+  if (durum.contains("panel") && durum["panel"].is_object()) ayar_.panel = durum["panel"];
+  return true;
+}
+
+uint64_t SahteMarina::degisim_sayaci() const {
+  std::lock_guard<std::mutex> k(kilit_);
+  return degisim_;
 }
 
 }  // namespace dokvara::test

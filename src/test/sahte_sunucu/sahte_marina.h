@@ -259,6 +259,19 @@ class SahteMarina {
   void yanit_kurali_koy(YanitKurali kural);
   void islem_karari_koy(IslemKarari karar);
 
+  // --- the state a restart keeps (the demo marina) -----------------------
+  // Everything the clients' requests can change, as one JSON value (files as
+  // binary values, so CBOR holds it compactly): the data and its change log,
+  // the devices with their tokens, the stored results, the files, and the
+  // marina's name and web panel settings, which the panel writes.
+  nlohmann::json durum_al() const;
+  // Replaces that state with one taken by `durum_al`; false, and nothing
+  // changed, when `durum` does not read as such a state.
+  bool durum_yukle(const nlohmann::json& durum);
+  // Grows with every request that may have changed the state (every request
+  // but a GET), so that a keeper knows when to take it again.
+  uint64_t degisim_sayaci() const;
+
   // --- request log ------------------------------------------------------
   std::vector<GelenIstek> istekler() const;
   // The requests to one path (without query) of one service.
@@ -313,6 +326,7 @@ class SahteMarina {
   std::map<std::pair<Hizmet, std::string>, std::deque<SahteYanit>> sira_;
   YanitKurali kural_;
   IslemKarari karar_;
+  uint64_t degisim_ = 0;
 
   std::filesystem::path klasor_;
   bool klasoru_sil_ = false;

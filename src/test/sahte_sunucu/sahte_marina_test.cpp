@@ -55,7 +55,7 @@ TEST_F(SahteMarinaTest, DiscoveryAndEnrolmentGiveATokenThatAuthorisesTheHeartbea
   ASSERT_TRUE(kesif.has_value()) << kesif.error();
   ASSERT_EQ(kesif->durum, 200);
   EXPECT_EQ(govde(kesif)["api"], marina_->adres());
-  EXPECT_EQ(govde(kesif)["kisa_ad"], "Yakamoz Marina");
+  EXPECT_EQ(govde(kesif)["kisa_ad"], "Yakamoz Koyu");
 
   const std::string form =
       "kullanici=ofis&sifre=Marina2026%21&cihaz_uuid=0b7f2c1e-4d3a-4f6e-9a8b-1c2d3e4f5a6b"
@@ -220,6 +220,62 @@ TEST_F(SahteMarinaTest, AResentOperationIdIsAppliedOnceAndAnsweredWithTheSameRes
     EXPECT_EQ((*v.bul("members", uye["uuid"].get<std::string>()))["balance"], -500);
     EXPECT_EQ(v.kayitlar("member_dues").at(0)["status"], "partial");
   });
+}
+
+TEST_F(SahteMarinaTest, AStateTakenAndLoadedIntoANewServerKeepsTheDeviceTheDataAndTheFiles) {
+  Cihaz c = marina_->cihaz_kaydet();
+  Cihaz iptal = marina_->cihaz_kaydet("Eski-PC");
+  marina_->cihazi_iptal_et(iptal.id, IptalBicimi::yetkisiz);
+  json uye = marina_->kayit_ekle("members", {{"first_name", "Ayşe"}, {"last_name", "Kaya"}});
+  marina_->veri([&](MarinaVerisi& v) { v.guncelle("members", uye["uuid"], {{"phone", "0533"}}); });
+  const std::string pdf("%PDF-1.4\0\xff\x01 ikili", 17);
+  marina_->dosya_koy("evrak:e-1", "application/pdf", pdf);
+  json komut = {{"komutlar",
+                 {{{"id", "k-1"}, {"komut", "tahsilat"}, {"zaman", "2026-03-12T09:00:00.000Z"},
+                   {"veri", {{"uye", uye["uuid"]}, {"tutar", 100}, {"odeme_sekli", "nakit"},
+                             {"tarih", "2026-03-12"}, {"notlar", nullptr}}}}}},
+                {"bekleyen", 0}};
+  const uint64_t once = marina_->degisim_sayaci();
+  auto ilk = senk("POST", "/api/sync/komut", c.anahtar, komut);
+  ASSERT_TRUE(ilk.has_value()) << ilk.error();
+  EXPECT_GT(marina_->degisim_sayaci(), once);
+  auto pull = senk("GET", "/api/sync/degisiklikler?sonra=0&limit=1000", c.anahtar);
+  ASSERT_TRUE(pull.has_value());
+  EXPECT_EQ(marina_->degisim_sayaci(), once + 1) << "a pull changes nothing";
+
+  // Through CBOR, as the demo keeps it.
+  json durum = json::from_cbor(json::to_cbor(marina_->durum_al()));
+  marina_ = SahteMarina::baslat();
+  ASSERT_TRUE(marina_->durum_yukle(durum));
+  HttpAyarlari a = varsayilan_http_ayarlari();
+  a.ca_dosyasi = marina_->ca_dosyasi().string();
+  istemci_ = *HttpIstemci::olustur(a);
+
+  auto nabiz = senk("POST", "/api/sync/nabiz", c.anahtar, {{"bekleyen", 0}});
+  ASSERT_TRUE(nabiz.has_value());
+  EXPECT_EQ(nabiz->durum, 200) << "the enrolled device's token still holds";
+  auto reddedilen = senk("POST", "/api/sync/nabiz", iptal.anahtar, {{"bekleyen", 0}});
+  ASSERT_TRUE(reddedilen.has_value());
+  EXPECT_EQ(reddedilen->durum, 401);
+  EXPECT_EQ(govde(reddedilen)["kod"], "yetkisiz");
+
+  auto sonra = senk("GET", "/api/sync/degisiklikler?sonra=0&limit=1000", c.anahtar);
+  ASSERT_TRUE(sonra.has_value());
+  EXPECT_EQ(govde(sonra), govde(pull)) << "the same log at the same positions";
+  auto tekrar = senk("POST", "/api/sync/komut", c.anahtar, komut);
+  ASSERT_TRUE(tekrar.has_value());
+  EXPECT_EQ(govde(tekrar)["sonuclar"], govde(ilk)["sonuclar"]) << "a resent operation is not applied again";
+  ASSERT_TRUE(marina_->dosya("evrak:e-1").has_value());
+  EXPECT_EQ(marina_->dosya("evrak:e-1")->icerik, pdf);
+  json yeni = marina_->kayit_ekle("members", {{"first_name", "Can"}});
+  EXPECT_GT(yeni["id"].get<int64_t>(), uye["id"].get<int64_t>()) << "ids go on from where they were";
+
+  // What does not read as a state changes nothing.
+  for (const json& bozuk : {json(), json({{"surum", 99}}), json({{"surum", 1}, {"veri", "x"}}),
+                            json({{"surum", 1}, {"veri", durum["veri"]}, {"cihazlar", {{{"id", 1}}}}})}) {
+    EXPECT_FALSE(marina_->durum_yukle(bozuk)) << bozuk.dump();
+  }
+  EXPECT_EQ(marina_->cihazlar().size(), 2u);
 }
 
 TEST_F(SahteMarinaTest, ScriptedDecisionsRefuseOrLeaveAnOperationUnanswered) {

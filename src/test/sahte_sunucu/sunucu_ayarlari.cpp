@@ -11,22 +11,24 @@ using nlohmann::json;
 
 SunucuAyarlari SunucuAyarlari::varsayilan() {
   SunucuAyarlari a;
+  // One marina, one name and one short name wherever it calls itself
+  // (discovery, enrolment, the panel settings, the weather's place).
   a.marina = {{"id", 1},
               {"kod", a.marina_kodu},
               {"ad", "Yakamoz Koyu Yat Limanı"},
-              {"tam_ad", "Yakamoz Koyu Yat Limanı ve Tekne Sahipleri Kooperatifi"},
-              {"kisa_ad", "Yakamoz Marina"},
+              {"tam_ad", "Yakamoz Koyu Yat Limanı"},
+              {"kisa_ad", "Yakamoz Koyu"},
               {"adres", "Liman Mahallesi, Rıhtım Caddesi No: 12, Kıyıköy"},
               {"telefon", "0 (266) 555 48 21"},
-              {"eposta", "ofis@yakamoz-marina.example"},
-              {"web", "yakamoz-marina.example"},
+              {"eposta", "ofis@yakamoz-koyu.example"},
+              {"web", "yakamoz-koyu.example"},
               {"vergi_dairesi", "Kıyıköy"},
               {"vergi_no", "9990004821"}};
   a.kullanici_bilgisi = {{"id", 1},
                          {"ad", "Selin Aydemir"},
                          {"kullanici_adi", a.kullanici},
                          {"rol", "ofis"},
-                         {"eposta", "selin.aydemir@yakamoz-marina.example"}};
+                         {"eposta", "selin.aydemir@yakamoz-koyu.example"}};
   a.logo = nullptr;
   a.yazilir = {
       {"members",
@@ -41,7 +43,7 @@ SunucuAyarlari SunucuAyarlari::varsayilan() {
              {"saat_dilimi", "Europe/Istanbul"},
              {"aidat_gunu", 10},
              {"gecikme_faizi_yuzde", 2},
-             {"sms_imza", "Yakamoz Marina"}};
+             {"sms_imza", "Yakamoz Koyu"}};
   a.kamera = kamera_ayari(KameraBicimi::sabit_ip);
   a.panel = {
       {"general",
@@ -70,7 +72,7 @@ SunucuAyarlari SunucuAyarlari::varsayilan() {
         {"news_title", "Duyuru / Haberler"},
         {"news_subtitle", ""}}},
       {"topbar", {{"text", "Sezon açılışı 1 Nisan'da"}}},
-      {"footer", {{"line1", a.marina["tam_ad"]}, {"line2", a.marina["adres"]}, {"copyright", "© Yakamoz Marina"}}},
+      {"footer", {{"line1", a.marina["tam_ad"]}, {"line2", a.marina["adres"]}, {"copyright", "© Yakamoz Koyu Yat Limanı"}}},
       {"urgent_notice", {{"enabled", false}, {"text", ""}, {"link", ""}, {"link_label", "Detay"}}},
       {"birthday_notice", {{"enabled", true}}},
       {"pages",

@@ -140,4 +140,58 @@ void MarinaVerisi::veri_setini_yenile() {
     for (const auto& [id, kayit] : tablolar_[ad]) kaydet(ad, "U", kayit, {"ilk", {}});
 }
 
+json MarinaVerisi::json_bicimi() const {
+  json tablolar = json::object();
+  for (const auto& [ad, kayitlar] : tablolar_) {
+    json l = json::array();
+    for (const auto& [id, kayit] : kayitlar) l.push_back(kayit);
+    tablolar[ad] = std::move(l);
+  }
+  json gunluk = json::array();
+  for (const Degisiklik& d : gunluk_) {
+    json g = d.json_bicimi();
+    g["imlec"] = d.imlec;
+    gunluk.push_back(std::move(g));
+  }
+  return {{"tablolar", std::move(tablolar)}, {"son_id", son_id_}, {"gunluk", std::move(gunluk)}};
+}
+
+std::optional<MarinaVerisi> MarinaVerisi::json_den(const json& j) {
+  if (!j.is_object() || !j.contains("tablolar") || !j["tablolar"].is_object() || !j.contains("gunluk") ||
+      !j["gunluk"].is_array() || !j.contains("son_id") || !j["son_id"].is_object())
+    return std::nullopt;
+  MarinaVerisi v;
+  for (const auto& [ad, kayitlar] : j["tablolar"].items()) {
+    if (!kayitlar.is_array()) return std::nullopt;
+    for (const json& kayit : kayitlar) {
+      auto id = tam_sayi(kayit.value("id", json()));
+      std::string uuid = metin(kayit, "uuid");
+      if (!id || uuid.empty()) return std::nullopt;
+      v.tablolar_[ad][*id] = kayit;
+      v.uuid_dizini_[ad][uuid] = *id;
+    }
+  }
+  for (const auto& [ad, son] : j["son_id"].items()) {
+    auto n = tam_sayi(son);
+    if (!n) return std::nullopt;
+    v.son_id_[ad] = *n;
+  }
+  for (const json& g : j["gunluk"]) {
+    auto imlec = tam_sayi(g.value("imlec", json()));
+    auto id = tam_sayi(g.value("id", json()));
+    if (!imlec || !id || (!v.gunluk_.empty() && *imlec <= v.gunluk_.back().imlec)) return std::nullopt;
+    Degisiklik d;
+    d.imlec = *imlec;
+    d.t = metin(g, "t");
+    d.id = *id;
+    d.i = metin(g, "i");
+    d.u = metin(g, "u");
+    if (d.i == "U") d.v = g.value("v", json::object());
+    d.kaynak.k = metin(g, "k");
+    if (g.contains("c")) d.kaynak.c = tam_sayi(g["c"]);
+    v.gunluk_.push_back(std::move(d));
+  }
+  return v;
+}
+
 }  // namespace dokvara::test

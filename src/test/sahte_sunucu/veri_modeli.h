@@ -74,6 +74,12 @@ class MarinaVerisi {
   // with one "ilk" upsert per record, so a client's cursor is now ahead of it.
   void veri_setini_yenile();
 
+  // The whole data (tables, ids, log) as one JSON value, and back: what the
+  // demo marina keeps across its runs. `json_den` gives nullopt for a value
+  // that does not read as one written by `json_bicimi`.
+  nlohmann::json json_bicimi() const;
+  static std::optional<MarinaVerisi> json_den(const nlohmann::json& j);
+
  private:
   void kaydet(const std::string& tablo, const std::string& islem, const nlohmann::json& kayit,
               const Kaynak& kaynak);
