@@ -40,6 +40,18 @@ void calistir(platform::Kabuk& kabuk, Uygulama& u, const KomutTanimi& k, platfor
     }
   }
   KomutOrtami ortam{kabuk, u, argumanlar};
+  if (k.metin_govde != nullptr) {
+    Sonuc<std::string> metin = [&]() -> Sonuc<std::string> {
+      try {
+        return k.metin_govde(ortam);
+      } catch (...) {
+        return hata(yakalanan_hata_metni());
+      }
+    }();
+    if (metin) cagri.kanal->deger(std::move(*metin));
+    else hata_gonder(cagri, std::move(metin).error());
+    return;
+  }
   yanit_gonder(cagri, govdeyi_calistir(k, ortam));
 }
 

@@ -72,7 +72,10 @@ std::vector<KomutTanimi> govdeleri_degistir(KomutListesi liste,
   std::vector<KomutTanimi> kopya(liste.begin(), liste.end());
   for (KomutTanimi& k : kopya)
     for (const auto& [ad, govde] : yeni)
-      if (k.ad == ad) k.govde = govde;
+      if (k.ad == ad) {
+        k.govde = govde;
+        k.metin_govde = nullptr;
+      }
   return kopya;
 }
 

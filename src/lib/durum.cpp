@@ -9,6 +9,7 @@
 #include "lib/ayar.h"
 #include "lib/giden.h"
 #include "temel/surum.h"
+#include "temel/utf8.h"
 #include "lib/uygulama.h"
 
 namespace dokvara {
@@ -34,42 +35,6 @@ int64_t doygun_cikar(int64_t a, int64_t b) {
   int64_t r;
   if (!__builtin_sub_overflow(a, b, &r)) return r;
   return b < 0 ? EN_BUYUK : EN_KUCUK;
-}
-
-bool devam_bayti(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// Well-formed UTF-8: no stray continuation bytes, no over-long forms, no
-// surrogates, nothing above U+10FFFF.
-bool gecerli_utf8(std::string_view s) {
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  std::size_t n = s.size();
-  for (std::size_t i = 0; i < n;) {
-    unsigned char c = p[i];
-    std::size_t uzunluk;
-    unsigned char alt = 0x80, ust = 0xBF;  // bounds of the second byte
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      uzunluk = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      uzunluk = 3;
-      if (c == 0xE0) alt = 0xA0;
-      if (c == 0xED) ust = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      uzunluk = 4;
-      if (c == 0xF0) alt = 0x90;
-      if (c == 0xF4) ust = 0x8F;
-    } else {
-      return false;
-    }
-    if (n - i < uzunluk) return false;
-    if (p[i + 1] < alt || p[i + 1] > ust) return false;
-    for (std::size_t k = 2; k < uzunluk; ++k)
-      if (!devam_bayti(p[i + k])) return false;
-    i += uzunluk;
-  }
-  return true;
 }
 
 // Reads exactly `basamak` ASCII digits at `s[i]`.
@@ -98,40 +63,92 @@ int64_t say(vt::Baglanti& b, std::string_view sql) {
   return sayi ? *sayi : 0;
 }
 
-// The status object only shows what it reads and decides nothing: a setting
-// that cannot be read is shown as not set (the sync, the credentials and the
-// enrolment read theirs as errors).
-std::optional<std::string> gosterilecek_ayar(vt::Baglanti& b, std::string_view anahtar) {
-  auto deger = ayar_oku(b, anahtar);
-  return deger ? std::move(*deger) : std::nullopt;
+// Every setting the status reads, in one statement.
+constexpr std::string_view AYARLAR_OKU =
+    "SELECT k, v FROM ayar WHERE k IN ('anahtar', 'son_eslesme', 'sinir_saat', 'marina', 'kullanici', 'cihaz', "
+    "'web', 'ilk_tamam', 'moduller_kapali', 'silebilir', 'yazilir')";
+
+// The settings as stored, and whether `anahtar` exists. The status object
+// only shows what it reads and decides nothing: a setting that cannot be
+// read is shown as not set, and a failing statement as no setting at all
+// (the sync, the credentials and the enrolment read theirs as errors).
+struct OkunanAyarlar {
+  bool anahtar = false;
+  DurumAyarlari a;
+};
+
+OkunanAyarlar ayarlari_oku(vt::Baglanti& b) {
+  OkunanAyarlar o;
+  auto oku = [&]() -> Sonuc<void> {
+    vt::Deyim d = TRY(b.hazirla(AYARLAR_OKU));
+    while (TRY(d.adim())) {
+      std::optional<std::string> k = TRY(d.metin(0));
+      std::optional<std::string> v = TRY(d.metin(1));
+      if (!k || !v) continue;
+      if (*k == "anahtar") o.anahtar = true;
+      else if (*k == "son_eslesme") o.a.son_eslesme = std::move(v);
+      else if (*k == "sinir_saat") o.a.sinir_saat = std::move(v);
+      else if (*k == "marina") o.a.marina = std::move(v);
+      else if (*k == "kullanici") o.a.kullanici = std::move(v);
+      else if (*k == "cihaz") o.a.cihaz = std::move(v);
+      else if (*k == "web") o.a.web = std::move(v);
+      else if (*k == "ilk_tamam") o.a.ilk_tamam = std::move(v);
+      else if (*k == "moduller_kapali") o.a.moduller_kapali = std::move(v);
+      else if (*k == "silebilir") o.a.silebilir = std::move(v);
+      else if (*k == "yazilir") o.a.yazilir = std::move(v);
+    }
+    return {};
+  };
+  if (!oku()) return OkunanAyarlar{};
+  return o;
 }
 
-// Steps 4 to 8: the settings and counts under one hold of the database lock;
-// nothing when the lock is broken or no connection is open.
-std::optional<DurumVerisi> durum_verisi_oku(Uygulama& u) {
+// A read transaction around the status's statements, so that they see one
+// state of the database and take the log's read lock once; without it (the
+// begin failed) each statement reads on its own.
+class OkumaIslemi {
+ public:
+  explicit OkumaIslemi(vt::Baglanti& b) : b_(b), acik_(b.toplu("BEGIN").has_value()) {}
+  ~OkumaIslemi() {
+    if (acik_) (void)b_.toplu("COMMIT");
+  }
+  OkumaIslemi(const OkumaIslemi&) = delete;
+  OkumaIslemi& operator=(const OkumaIslemi&) = delete;
+
+ private:
+  vt::Baglanti& b_;
+  bool acik_;
+};
+
+// Steps 1 and 4 to 8 under one hold of the database lock: whether this
+// computer is enrolled, and the settings and counts when it is. `etkin`
+// false when the lock is broken, no connection is open or `anahtar` is not
+// there.
+struct DurumOkumasi {
+  bool etkin = false;
+  std::optional<DurumVerisi> veri;
+};
+
+DurumOkumasi durum_oku(Uygulama& u) {
+  DurumOkumasi o;
   auto tutucu = u.vt.al();
-  if (!tutucu || !(**tutucu).has_value()) return std::nullopt;
+  if (!tutucu || !(**tutucu).has_value()) return o;
   vt::Baglanti& b = ***tutucu;
+  OkumaIslemi islem(b);
+  OkunanAyarlar ayarlar = ayarlari_oku(b);
+  o.etkin = ayarlar.anahtar;
+  if (!o.etkin) return o;
 
   DurumVerisi v;
-  DurumAyarlari& a = v.ayarlar;
-  a.son_eslesme = gosterilecek_ayar(b, "son_eslesme");
-  a.sinir_saat = gosterilecek_ayar(b, "sinir_saat");
-  a.marina = gosterilecek_ayar(b, "marina");
-  a.kullanici = gosterilecek_ayar(b, "kullanici");
-  a.cihaz = gosterilecek_ayar(b, "cihaz");
-  a.web = gosterilecek_ayar(b, "web");
+  v.ayarlar = std::move(ayarlar.a);
   // Both waiting counts are taken under this one hold, so the uploads are
   // counted once for `bekleyen` and `bekleyen_dosya` alike.
   v.sayilar.giden_bekleyen = bekleyen_sayisi(b).value_or(0);
   v.sayilar.yukleme_bekleyen = bekleyen_yukleme_sayisi(b).value_or(0);
   v.sayilar.reddedilen = say(b, REDDEDILEN);
   v.sayilar.cakisma = say(b, ACIK_CAKISMA);
-  a.ilk_tamam = gosterilecek_ayar(b, "ilk_tamam");
-  a.moduller_kapali = gosterilecek_ayar(b, "moduller_kapali");
-  a.silebilir = gosterilecek_ayar(b, "silebilir");
-  a.yazilir = gosterilecek_ayar(b, "yazilir");
-  return v;
+  o.veri = std::move(v);
+  return o;
 }
 
 }  // namespace
@@ -293,20 +310,28 @@ DurumBilgisi durum_hesapla(const DurumGirdisi& g) {
 bool etkin_mi(Uygulama& u) {
   auto tutucu = u.vt.al();
   if (!tutucu || !(**tutucu).has_value()) return false;
-  return gosterilecek_ayar(***tutucu, "anahtar").has_value();
+  auto deger = ayar_oku(***tutucu, "anahtar");
+  return deger && deger->has_value();
 }
 
-DurumBilgisi durum_bilgisi(Uygulama& u) {
-  DurumGirdisi g;
-  g.etkin = etkin_mi(u);
+void durum_bayraklarini_oku(Uygulama& u, DurumGirdisi& g) {
   g.acik = u.acik.load();
   g.cevrimici = u.cevrimici.load();
   g.esitleniyor = u.esitleniyor.load();
   g.son_hata = son_hata_oku(u);
-  g.ortam = durum_ortami_oku();
-  if (g.etkin) g.veri = durum_verisi_oku(u);
   g.simdi = simdi();
-  return durum_hesapla(g);
 }
+
+DurumGirdisi durum_girdisi(Uygulama& u) {
+  DurumGirdisi g;
+  DurumOkumasi okunan = durum_oku(u);
+  g.etkin = okunan.etkin;
+  g.veri = std::move(okunan.veri);
+  g.ortam = durum_ortami_oku();
+  durum_bayraklarini_oku(u, g);
+  return g;
+}
+
+DurumBilgisi durum_bilgisi(Uygulama& u) { return durum_hesapla(durum_girdisi(u)); }
 
 }  // namespace dokvara

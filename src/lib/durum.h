@@ -12,9 +12,11 @@
 // and the counts; durum_hesapla turns what was read into the object and needs
 // neither a database nor a clock.
 //
-// Thread-safety: durum_bilgisi and etkin_mi may run on any thread. Each holds
-// the database lock for its own reads only and never together with the lock
-// of `son_hata`; neither may be called while the caller holds Uygulama::vt.
+// Thread-safety: durum_bilgisi, durum_girdisi and etkin_mi may run on any
+// thread. Each holds the database lock for its own reads only (one hold, for
+// the enrolment check and the rest together) and never together with the
+// lock of `son_hata`; none may be called while the caller holds
+// Uygulama::vt.
 #pragma once
 
 #include <cstdint>
@@ -90,6 +92,15 @@ DurumBilgisi durum_hesapla(const DurumGirdisi& g);
 // Reads Uygulama, the settings and the counts, then durum_hesapla with the
 // process clock and this process's environment. Never fails.
 DurumBilgisi durum_bilgisi(Uygulama& u);
+// What durum_bilgisi computes the object from: the flags, and under one hold
+// of the database lock, in one read transaction, whether `anahtar` exists
+// and (when it does) every setting the object shows, read with one
+// statement, and the four counts. A caller that knows how its own write
+// changed a count can set it and compute the object again without reading.
+DurumGirdisi durum_girdisi(Uygulama& u);
+// The parts of `g` that are not read from the database, read anew: the
+// three flags, `son_hata` and the clock.
+void durum_bayraklarini_oku(Uygulama& u, DurumGirdisi& g);
 
 // Whether this computer is enrolled with an open database: the database lock
 // is intact, a connection is open and the setting `anahtar` exists. Any

@@ -62,6 +62,7 @@ constexpr std::string_view BUDA =
 struct SunucuSatiri {
   std::optional<std::string> sunucu;
   bool sunucu_id_var = false;
+  // A damaged view only loses what the recompute would carry over from it.
   std::optional<std::string> veri;  // the view
 };
 
@@ -122,7 +123,8 @@ std::optional<std::string> onceki_degerler(const SunucuSatiri& kayit, const json
 
 Sonuc<std::string> kayit_islemi_yaz(Uygulama& u, std::string_view tablo, std::string_view tur,
                                     const std::optional<std::string>& uuid,
-                                    const json& alanlar_girdisi, std::string_view ozet) {
+                                    const json& alanlar_girdisi, std::string_view ozet,
+                                    std::optional<int64_t>* bekleyen_sonra) {
   const bool ekle = tur == ISLEM_EKLE;
   const bool sil = tur == ISLEM_SIL;
   if (!ekle && !sil && tur != ISLEM_GUNCELLE) return hata("Geçersiz işlem.");
@@ -130,6 +132,12 @@ Sonuc<std::string> kayit_islemi_yaz(Uygulama& u, std::string_view tablo, std::st
   VtTutucu tutucu = TRY(vt_al(u));
   vt::Baglanti& b = **tutucu;
   vt::Islem islem = TRY(vt::Islem::baslat(b));
+  // A failing count only leaves the caller to read the status itself.
+  auto bekleyenleri_say = [&] {
+    if (!bekleyen_sonra) return;
+    auto n = bekleyen_sayisi(b);
+    *bekleyen_sonra = n ? std::optional<int64_t>(*n) : std::nullopt;
+  };
 
   const json alanlar = alanlar_girdisi.is_object() ? alanlar_girdisi : json::object();
   GidenIslem satir;
@@ -139,6 +147,7 @@ Sonuc<std::string> kayit_islemi_yaz(Uygulama& u, std::string_view tablo, std::st
   satir.zaman = utc_simdi();
   satir.ozet = std::string(ozet);
 
+  std::optional<KayitSatiri> okunan;  // the record's row, for guncelle and sil
   if (ekle) {
     satir.uuid = TRY(uuid_v4());
     json gorunum = json::object();
@@ -162,16 +171,20 @@ Sonuc<std::string> kayit_islemi_yaz(Uygulama& u, std::string_view tablo, std::st
       TRY(vt::yurut(b, BEKLEYENLERI_SIL, tablo, satir.uuid));
       TRY(vt::yurut(b, KAYIT_SIL, tablo, satir.uuid));
       akis_ekle(b, tablo, satir.uuid, ISLEM_SIL, KAYNAK_BU_CIHAZ, ozet);
+      bekleyenleri_say();
       TRY(islem.onayla());
       return satir.uuid;
     }
     if (!sil) satir.onceki = onceki_degerler(*kayit, alanlar);
+    okunan = KayitSatiri{std::move(kayit->sunucu), std::move(kayit->veri)};
   }
 
   satir.id = TRY(uuid_v4());
   TRY(giden_ekle(b, satir));
-  if (!ekle) TRY(kayit_yenile(b, tablo, satir.uuid));
+  // The row was read above in this transaction; the recompute starts from it.
+  if (!ekle) TRY(kayit_yenile(b, tablo, satir.uuid, *okunan));
   akis_ekle(b, tablo, satir.uuid, tur, KAYNAK_BU_CIHAZ, ozet);
+  bekleyenleri_say();
   TRY(islem.onayla());
   return satir.uuid;
 }

@@ -97,11 +97,16 @@ struct GidenIslem {
 //
 // On failure nothing of the operation remains (no outbox row, no feed entry,
 // no view change); a failing feed entry alone does not fail it.
+//
+// `bekleyen_sonra`, when given, receives the number of outbox rows waiting
+// as the operation commits (read inside its transaction), for a caller that
+// shows the new count without reading the status again.
 [[nodiscard]] Sonuc<std::string> kayit_islemi_yaz(Uygulama& u, std::string_view tablo,
                                                   std::string_view tur,
                                                   const std::optional<std::string>& uuid,
                                                   const nlohmann::json& alanlar,
-                                                  std::string_view ozet);
+                                                  std::string_view ozet,
+                                                  std::optional<int64_t>* bekleyen_sonra = nullptr);
 
 // Queues `islem` as a waiting row: id, tablo, tur, uuid, alanlar, onceki,
 // zaman and ozet are taken from it; the state is bekliyor whatever it holds.

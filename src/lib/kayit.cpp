@@ -1,5 +1,6 @@
 #include "lib/kayit.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -8,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "lib/ayar.h"
+#include "lib/json_tarama.h"
 #include "temel/denetim.h"
 
 namespace dokvara {
@@ -81,11 +83,6 @@ struct Bekleyen {
   std::optional<std::string> alanlar;
 };
 
-struct KayitSatiri {
-  std::optional<std::string> sunucu;
-  std::optional<std::string> veri;
-};
-
 Sonuc<std::optional<KayitSatiri>> kayit_oku(vt::Baglanti& b, std::string_view tablo,
                                             std::string_view uuid) {
   vt::Deyim d = TRY(b.hazirla(KAYIT_OKU));
@@ -147,9 +144,11 @@ void alanlari_birlestir(vt::Baglanti& b, json& hedef, const json& alanlar) {
   }
 }
 
-Sonuc<void> kayit_yenile(vt::Baglanti& b, std::string_view tablo, std::string_view uuid) {
-  DOKVARA_DENETLE(b.kilidi_tutuluyor());
-  std::optional<KayitSatiri> satir = TRY(kayit_oku(b, tablo, uuid));
+namespace {
+
+// The recompute from the row as read (nothing: no row).
+Sonuc<void> gorunumu_kur(vt::Baglanti& b, std::string_view tablo, std::string_view uuid,
+                         const std::optional<KayitSatiri>& satir) {
   std::vector<Bekleyen> bekleyenler = TRY(bekleyenleri_oku(b, tablo, uuid));
 
   json gorunum;
@@ -197,7 +196,55 @@ Sonuc<void> kayit_yenile(vt::Baglanti& b, std::string_view tablo, std::string_vi
   return yaz.calistir();
 }
 
-Sonuc<json> tablo_gorunumleri(vt::Baglanti& b, std::string_view tablo) {
+}  // namespace
+
+Sonuc<void> kayit_yenile(vt::Baglanti& b, std::string_view tablo, std::string_view uuid) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
+  return gorunumu_kur(b, tablo, uuid, TRY(kayit_oku(b, tablo, uuid)));
+}
+
+Sonuc<void> kayit_yenile(vt::Baglanti& b, std::string_view tablo, std::string_view uuid, const KayitSatiri& satir) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
+  return gorunumu_kur(b, tablo, uuid, satir);
+}
+
+
+namespace {
+
+// The top-level keys that send a view down the parser's road: the four that
+// `tablolar` sets over fields of the same name, and the deletion mark.
+constexpr std::string_view OZEL_ANAHTARLAR[] = {"_u", "_sid", "_yeni", "_bekleyen", "_silindi"};
+
+// A text as a JSON string; a plain uuid needs no escaping.
+void json_metni_ekle(std::string& cikti, std::string_view metin) {
+  const bool duz = std::all_of(metin.begin(), metin.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+  });
+  if (duz) {
+    cikti += '"';
+    cikti += metin;
+    cikti += '"';
+  } else {
+    cikti += json_yaz(json(std::string(metin)));
+  }
+}
+
+// The four keys of a row, in the order the JSON writer sorts them.
+void satir_anahtarlari_ekle(std::string& cikti, bool bekleyen, std::optional<int64_t> sid, std::string_view uuid,
+                            bool yeni) {
+  cikti += "\"_bekleyen\":";
+  cikti += bekleyen ? "true" : "false";
+  cikti += ",\"_sid\":";
+  cikti += sid ? std::to_string(*sid) : std::string("null");
+  cikti += ",\"_u\":";
+  json_metni_ekle(cikti, uuid);
+  cikti += ",\"_yeni\":";
+  cikti += yeni ? "true" : "false";
+}
+
+}  // namespace
+
+Sonuc<void> tablo_gorunumleri_yaz(vt::Baglanti& b, std::string_view tablo, std::string& cikti) {
   DOKVARA_DENETLE(b.kilidi_tutuluyor());
   std::unordered_set<std::string> bekleyen;
   {
@@ -208,21 +255,55 @@ Sonuc<json> tablo_gorunumleri(vt::Baglanti& b, std::string_view tablo) {
     }
   }
 
-  json satirlar = json::array();
+  const std::size_t bas = cikti.size();
+  cikti += '[';
   vt::Deyim d = TRY(b.hazirla(GORUNUMLER_OKU));
   TRY(d.bagla(1, tablo));
   while (TRY(d.adim())) {
-    json gorunum = nesne_ya_da_bos(TRY(d.metin_yeri(2)));
-    if (auto s = gorunum.find("_silindi"); s != gorunum.end() && s->is_boolean() && s->get<bool>())
+    const std::string_view uuid = TRY(d.metin_yeri(0)).value_or("");
+    const bool bekliyor = !bekleyen.empty() && bekleyen.contains(std::string(uuid));
+    const std::optional<int64_t> sid =
+        TRY(d.sutun_turu(1)) == SQLITE_INTEGER ? TRY(d.tamsayi(1)) : std::optional<int64_t>();
+    const bool yeni = TRY(d.tamsayi(3)).value_or(0) != 0;
+    const std::optional<std::string_view> veri = TRY(d.metin_yeri(2));
+    const std::size_t satir_basi = cikti.size();
+    if (cikti.size() > bas + 1) cikti += ',';
+
+    // The stored text itself when it is a well-formed object that holds none
+    // of the keys to set or to look at: the four keys go after its members.
+    std::optional<NesneTaramasi> tarama;
+    if (veri) tarama = json_nesnesi_tara(*veri, OZEL_ANAHTARLAR);
+    if (tarama && !tarama->izlenen_anahtar) {
+      cikti.append(veri->data(), tarama->kapanis);
+      if (!tarama->bos) cikti += ',';
+      satir_anahtarlari_ekle(cikti, bekliyor, sid, uuid, yeni);
+      cikti += '}';
       continue;
-    std::string uuid = TRY(d.metin(0)).value_or("");
-    gorunum["_bekleyen"] = bekleyen.contains(uuid);
-    gorunum["_sid"] = TRY(d.sutun_turu(1)) == SQLITE_INTEGER ? json(*TRY(d.tamsayi(1))) : json();
-    gorunum["_yeni"] = TRY(d.tamsayi(3)).value_or(0) != 0;
-    gorunum["_u"] = std::move(uuid);
-    satirlar.push_back(std::move(gorunum));
+    }
+
+    // Otherwise through the parser: a damaged view or one that is not an
+    // object counts as an empty object; a waiting deletion is left out.
+    json gorunum = nesne_ya_da_bos(veri);
+    if (auto sil = gorunum.find("_silindi"); sil != gorunum.end() && sil->is_boolean() && sil->get<bool>()) {
+      cikti.resize(satir_basi);
+      continue;
+    }
+    gorunum["_bekleyen"] = bekliyor;
+    gorunum["_sid"] = sid ? json(*sid) : json();
+    gorunum["_yeni"] = yeni;
+    gorunum["_u"] = std::string(uuid);
+    cikti += json_yaz(gorunum);
   }
-  return satirlar;
+  cikti += ']';
+  return {};
+}
+
+Sonuc<json> tablo_gorunumleri(vt::Baglanti& b, std::string_view tablo) {
+  std::string metin;
+  TRY(tablo_gorunumleri_yaz(b, tablo, metin));
+  auto satirlar = json_oku(metin);
+  if (!satirlar) return hata("Kayıt görünümleri okunamadı.");
+  return std::move(*satirlar);
 }
 
 // ---- What the pull writes --------------------------------------------------

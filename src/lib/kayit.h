@@ -86,6 +86,17 @@ void alanlari_birlestir(vt::Baglanti& b, nlohmann::json& hedef, const nlohmann::
 [[nodiscard]] Sonuc<void> kayit_yenile(vt::Baglanti& b, std::string_view tablo,
                                        std::string_view uuid);
 
+// A row of `kayit` as stored: its server copy and its view (nothing for
+// NULL, and for a view that is not text).
+struct KayitSatiri {
+  std::optional<std::string> sunucu;
+  std::optional<std::string> veri;
+};
+// kayit_yenile of a record whose row the caller has read within the same
+// transaction (`satir`): the row is not read again.
+[[nodiscard]] Sonuc<void> kayit_yenile(vt::Baglanti& b, std::string_view tablo, std::string_view uuid,
+                                       const KayitSatiri& satir);
+
 // The rows of one table as the UI receives them (KayitGorunumu): each view
 // with `_u` (uuid), `_sid` (server id or null), `_yeni` (no server copy) and
 // `_bekleyen` (an outbox row of the record waits) set over fields of the same
@@ -93,6 +104,12 @@ void alanlari_birlestir(vt::Baglanti& b, nlohmann::json& hedef, const nlohmann::
 // with `_silindi` true is left out. No defined order. A JSON array, or the
 // database's message.
 [[nodiscard]] Sonuc<nlohmann::json> tablo_gorunumleri(vt::Baglanti& b, std::string_view tablo);
+// The same rows as a JSON array text appended to `cikti`, built without a
+// JSON tree: a stored view that is a well-formed object without any of the
+// special keys is copied as it stands and the four keys are written after
+// its members; any other view goes through the parser as above. Equal as
+// JSON to tablo_gorunumleri. On failure `cikti` may hold a partial text.
+[[nodiscard]] Sonuc<void> tablo_gorunumleri_yaz(vt::Baglanti& b, std::string_view tablo, std::string& cikti);
 
 // ---- What the pull writes --------------------------------------------------
 

@@ -1,11 +1,13 @@
 #include "lib/kayit_komutlari.h"
 
+#include <algorithm>
 #include <set>
 
 #include "lib/durum.h"
 #include "lib/giden.h"
 #include "lib/kayit.h"
 #include "lib/olay.h"
+#include "lib/ayar.h"
 
 namespace dokvara {
 
@@ -53,7 +55,10 @@ Sonuc<std::string> kaydet_uygula(platform::Kabuk& kabuk, Uygulama& u, std::strin
                                  const json& alanlar, std::string_view ozet) {
   TRY(kilit_denetle(u));
 
-  const DurumBilgisi durum = durum_bilgisi(u);
+  // The status is read once: for the checks, and (with the outbox count the
+  // save leaves) for the event `durum` after it.
+  DurumGirdisi girdi = durum_girdisi(u);
+  const DurumBilgisi durum = durum_hesapla(girdi);
   TRY(kayit_girisi_acik(durum));
 
   if (tur != ISLEM_EKLE && tur != ISLEM_GUNCELLE && tur != ISLEM_SIL) return hata(GECERSIZ_ISLEM);
@@ -70,23 +75,49 @@ Sonuc<std::string> kaydet_uygula(platform::Kabuk& kabuk, Uygulama& u, std::strin
       if (izinli->contains(ad)) kalan[ad] = deger;
   if (tur != ISLEM_SIL && kalan.empty()) return hata(DEGISIKLIK_YOK);
 
-  std::string kayit_uuid = TRY(kayit_islemi_yaz(u, tablo, tur, uuid, kalan, ozet));
+  std::optional<int64_t> bekleyen;
+  std::string kayit_uuid = TRY(kayit_islemi_yaz(u, tablo, tur, uuid, kalan, ozet, &bekleyen));
 
   u.uyandirma.uyandir();
   json veri = json::object();
   veri["tablolar"] = json::array({std::string(tablo)});
   (void)olay_yayinla(kabuk, olay::VERI, veri);
-  durum_yayinla(kabuk, u);
+  if (bekleyen && girdi.veri) {
+    // A save changes only the outbox's waiting count; the flags are read
+    // anew, as every status does.
+    girdi.veri->sayilar.giden_bekleyen = *bekleyen;
+    durum_bayraklarini_oku(u, girdi);
+    (void)olay_yayinla(kabuk, olay::DURUM, durum_hesapla(girdi));
+  } else {
+    durum_yayinla(kabuk, u);
+  }
   return kayit_uuid;
 }
 
-CagriSonucu tablolar_govdesi(KomutOrtami& o) {
+Sonuc<std::string> tablolar_metni(KomutOrtami& o) {
   std::vector<std::string> adlar = TRY(o.argumanlar.metin_dizisi("adlar"));
+  // The answer's keys as the JSON writer orders an object's: sorted, each
+  // once.
+  std::sort(adlar.begin(), adlar.end());
+  adlar.erase(std::unique(adlar.begin(), adlar.end()), adlar.end());
   VtTutucu tutucu = TRY(korumali_vt_al(o.uygulama, true));
   vt::Baglanti& b = **tutucu;
-  json cevap = json::object();
-  for (const auto& ad : adlar) cevap[ad] = TRY(tablo_gorunumleri(b, ad));
+  std::string cevap = "{";
+  for (const auto& ad : adlar) {
+    if (cevap.size() > 1) cevap += ',';
+    cevap += json_yaz(json(ad));
+    cevap += ':';
+    TRY(tablo_gorunumleri_yaz(b, ad, cevap));
+  }
+  cevap += '}';
   return cevap;
+}
+
+CagriSonucu tablolar_govdesi(KomutOrtami& o) {
+  std::string metin = TRY(tablolar_metni(o));
+  auto cevap = json_oku(metin);
+  if (!cevap) return hata("Kayıt görünümleri okunamadı.");
+  return std::move(*cevap);
 }
 
 CagriSonucu kaydet_govdesi(KomutOrtami& o) {
@@ -111,7 +142,7 @@ constexpr ArgumanTanimi KAYDET[] = {{"tablo", Tur::Metin},
                                     {"alanlar", Tur::Nesne},
                                     {"ozet", Tur::Metin}};
 constexpr KomutTanimi KOMUTLAR[] = {
-    {"tablolar", TABLOLAR, Calisma::SatirIci, KILITLI, tablolar_govdesi},
+    {"tablolar", TABLOLAR, Calisma::SatirIci, KILITLI, tablolar_govdesi, tablolar_metni},
     {"kaydet", KAYDET, Calisma::SatirIci, KILITLI, kaydet_govdesi},
 };
 }  // namespace

@@ -49,6 +49,9 @@ std::string kayit_girisi_kapali(int64_t sinir_saat);
 // Command bodies for the dispatcher's table.
 // tablolar {adlar}: {name: [KayitGorunumu...]} for each name.
 [[nodiscard]] CagriSonucu tablolar_govdesi(KomutOrtami& o);
+// The same answer written as JSON text without a tree (what the dispatcher
+// sends).
+[[nodiscard]] Sonuc<std::string> tablolar_metni(KomutOrtami& o);
 // kaydet {tablo, tur, uuid?, alanlar, ozet}: {"uuid": the record's uuid}.
 [[nodiscard]] CagriSonucu kaydet_govdesi(KomutOrtami& o);
 

@@ -3,6 +3,7 @@
 # commands `tablolar` and `kaydet`.
 target_sources(dokvara_cekirdek PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/kayit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/json_tarama.cpp
   ${CMAKE_CURRENT_LIST_DIR}/giden.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cakisma.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gunluk.cpp
@@ -11,6 +12,8 @@ target_sources(dokvara_cekirdek PRIVATE
 
 dokvara_test(NAME gunluk_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/gunluk_test.cpp
              LIBS dokvara_cekirdek dokvara_sahte)
+dokvara_test(NAME json_tarama_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/json_tarama_test.cpp
+             LIBS dokvara_cekirdek)
 dokvara_test(NAME kayit_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/kayit_test.cpp
              LIBS dokvara_cekirdek dokvara_sahte)
 dokvara_test(NAME giden_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/giden_test.cpp

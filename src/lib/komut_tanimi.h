@@ -48,6 +48,9 @@ struct KomutOrtami {
 // A command result: the answer value, or the text for the user.
 using CagriSonucu = Sonuc<nlohmann::json>;
 using KomutGovdesi = CagriSonucu (*)(KomutOrtami&);
+// A body that writes its answer as JSON text itself, for an answer too large
+// to be worth building as a tree first (the text must be one JSON value).
+using MetinGovdesi = Sonuc<std::string> (*)(KomutOrtami&);
 
 struct KomutTanimi {
   std::string_view ad;
@@ -55,6 +58,9 @@ struct KomutTanimi {
   Calisma calisma;
   bool kilit_denetimi;  // answers "Oturum kilitli." while locked
   KomutGovdesi govde;   // nullptr: the command's module is not built yet
+  // When set, the dispatcher answers with this body's text instead of
+  // `govde`'s value (both give the same answer).
+  MetinGovdesi metin_govde = nullptr;
 };
 
 // One module's commands.

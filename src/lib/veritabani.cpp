@@ -161,6 +161,21 @@ std::string anahtar_deyimi(std::span<const uint8_t, ANAHTAR_BOYU> anahtar) {
   return s;
 }
 
+int64_t onbellek_boyu(int64_t vt_bayti, int64_t bellek_bayti) {
+  int64_t boy = std::max(VT_ONBELLEK_EN_AZ, vt_bayti + vt_bayti / 4);
+  if (bellek_bayti > 0) boy = std::min(boy, std::max(VT_ONBELLEK_EN_AZ, bellek_bayti / VT_ONBELLEK_BELLEK_PAYI));
+  return boy;
+}
+
+Sonuc<void> onbellegi_boyutla(vt::Baglanti& b) {
+  const int64_t sayfa = TRY(b.tek_tamsayi("PRAGMA page_size"));
+  const int64_t adet = TRY(b.tek_tamsayi("PRAGMA page_count"));
+  const long fiziksel = ::sysconf(_SC_PHYS_PAGES), boyut = ::sysconf(_SC_PAGESIZE);
+  const int64_t bellek = fiziksel > 0 && boyut > 0 ? int64_t{fiziksel} * boyut : 0;
+  // A negative cache_size is in KiB.
+  return b.toplu("PRAGMA cache_size = -" + std::to_string(onbellek_boyu(sayfa * adet, bellek) / 1024) + ";");
+}
+
 Sonuc<vt::Baglanti> veritabani_baglan(const std::filesystem::path& klasor,
                                       const platform::Koruyucu& koruyucu) {
   std::array<uint8_t, ANAHTAR_BOYU> anahtar{};
@@ -182,7 +197,7 @@ Sonuc<vt::Baglanti> veritabani_baglan(const std::filesystem::path& klasor,
   // foreign file fails here.
   if (!b.tek_tamsayi(PROBE)) return hata(ANAHTAR_UYUSMUYOR);
 
-  if (auto r = b.toplu(VT_ONBELLEK_AYARI); !r) return hata(VT_HAZIRLANAMADI + r.error());
+  if (auto r = onbellegi_boyutla(b); !r) return hata(VT_HAZIRLANAMADI + r.error());
   if (auto r = b.toplu(std::string(VT_SEMASI)); !r) return hata(VT_HAZIRLANAMADI + r.error());
 
   TRY(giden_sutunlarini_ekle(b));

@@ -72,6 +72,7 @@ CREATE TABLE IF NOT EXISTS kayit (
   PRIMARY KEY (tablo, uuid)
 );
 CREATE INDEX IF NOT EXISTS kayit_sid ON kayit (tablo, sunucu_id);
+CREATE INDEX IF NOT EXISTS kayit_yerel ON kayit (tablo, uuid) WHERE sunucu IS NULL;
 CREATE TABLE IF NOT EXISTS giden (
   sira INTEGER PRIMARY KEY AUTOINCREMENT,
   id TEXT UNIQUE NOT NULL,
@@ -88,6 +89,7 @@ CREATE TABLE IF NOT EXISTS giden (
   goruldu INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS giden_durum ON giden (durum);
+CREATE INDEX IF NOT EXISTS giden_kayit ON giden (tablo, uuid, durum);
 CREATE TABLE IF NOT EXISTS gunluk (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   zaman TEXT NOT NULL,
@@ -141,9 +143,17 @@ CREATE TABLE IF NOT EXISTS yukleme (
 );
 )sql";
 
-// The page cache given to the connection after the key: 128 MiB, so that the
-// marina's pages are decrypted once rather than on every read.
-inline constexpr const char* VT_ONBELLEK_AYARI = "PRAGMA cache_size = -131072;";
+// The page cache: the whole database and a quarter more, so that the
+// marina's pages are decrypted once rather than on every read, at least
+// 128 MiB, and at most an eighth of the machine's memory. Set after the key
+// and again after a large write (the first download) has grown the file.
+inline constexpr int64_t VT_ONBELLEK_EN_AZ = int64_t{128} << 20;
+inline constexpr int64_t VT_ONBELLEK_BELLEK_PAYI = 8;  // at most 1/8 of the memory
+// The cache size in bytes for a database of `vt_bayti` bytes on a machine
+// with `bellek_bayti` of memory (0: unknown, no upper bound but the size).
+int64_t onbellek_boyu(int64_t vt_bayti, int64_t bellek_bayti);
+// Sizes the page cache of `b` for its database's present size.
+[[nodiscard]] Sonuc<void> onbellegi_boyutla(vt::Baglanti& b);
 
 // The raw-key statement: PRAGMA key = "x'<64 lower-case hex digits>'";
 // The text holds the key: wipe it after use and never log it.

@@ -169,7 +169,25 @@ TEST_F(VeritabaniTest, IlkAcilisAnahtarYazarVeTumSemayiKurar) {
                                        "kayit", "yukleme"));
   EXPECT_THAT(metinler(b, "SELECT name || ' ' || tbl_name FROM sqlite_master WHERE type = 'index' "
                           "AND name NOT LIKE 'sqlite_autoindex%' ORDER BY name"),
-              ElementsAre("dosya_zaman dosya", "giden_durum giden", "kayit_sid kayit"));
+              ElementsAre("dosya_zaman dosya", "giden_durum giden", "giden_kayit giden", "kayit_sid kayit",
+                          "kayit_yerel kayit"));
+  // The records that exist only here, and a record's waiting operations, are
+  // found through their indexes, not by reading every row (a sync cycle looks
+  // for them under the lock; every save and every pulled record asks for the
+  // waiting operations of one record).
+  const std::pair<const char*, const char*> planlar[] = {
+      {"SELECT tablo, uuid, veri FROM kayit WHERE sunucu IS NULL", "kayit_yerel"},
+      {"SELECT tur, alanlar FROM giden WHERE tablo = 'a' AND uuid = 'b' AND durum = 'bekliyor' ORDER BY sira",
+       "giden_kayit"},
+      {"SELECT count(*) FROM giden WHERE tablo = 'a' AND uuid = 'b' AND durum = 'bekliyor'", "giden_kayit"},
+  };
+  for (const auto& [sorgu, dizin] : planlar) {
+    auto plan = b.hazirla(std::string("EXPLAIN QUERY PLAN ") + sorgu);
+    ASSERT_TRUE(plan.has_value());
+    std::string ayrinti;
+    while (plan->adim().value_or(false)) ayrinti += plan->metin(3).value().value_or("") + ";";
+    EXPECT_THAT(ayrinti, testing::HasSubstr(dizin)) << sorgu;
+  }
 
   const std::vector<std::pair<std::string, std::vector<std::string>>> beklenen = {
       {"ayar", {"k", "v"}},
@@ -385,7 +403,8 @@ TEST_F(VeritabaniTest, AcilisHatalari) {
        std::string(VT_HAZIRLANAMADI) + "there is already a table named kayit_sid"},
       {"sutun eklenemiyor",
        [=](Ortam& t) {
-         anahtarli_eski_vt(t, "CREATE TABLE giden (sira INTEGER PRIMARY KEY, durum TEXT, SONUC TEXT);");
+         anahtarli_eski_vt(t, "CREATE TABLE giden (sira INTEGER PRIMARY KEY, tablo TEXT, uuid TEXT, durum TEXT, "
+                              "SONUC TEXT);");
        },
        std::string(VT_GUNCELLENEMEDI) + "duplicate column name: sonuc"},
   };

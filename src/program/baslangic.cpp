@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -118,6 +119,15 @@ platform::PencereAyari program_pencere_ayari(const std::filesystem::path& veri_k
   // localStorage lives beside the database, outside what a wipe deletes.
   ayar.web_veri_klasoru = veri_klasoru / "web";
   ayar.otomasyon = otomasyon_istendi(argc, argv);
+#ifdef DOKVARA_OTOMASYON
+  // Driven by an end-to-end test: every print goes to the PDF file that the
+  // test names, without the print dialog (which would stop the page).
+  if (const char* pdf = std::getenv("DOKVARA_YAZDIRMA_PDF"); ayar.otomasyon && pdf != nullptr && *pdf != '\0')
+    ayar.yazdirma_pdf = pdf;
+  ayar.yazdirma_bitti = [](Sonuc<void> s) {
+    if (!s) std::fprintf(stderr, "yazdırılamadı: %s\n", s.error().c_str());
+  };
+#endif
   for (std::string_view png : pencere_simgeleri()) ayar.simgeler.emplace_back(png);
 #ifndef NDEBUG
   ayar.gelistirici = true;

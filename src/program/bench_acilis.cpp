@@ -3,8 +3,13 @@
 // one-line page served through the same shell, and prints the milliseconds
 // from exec to the page's first `durum` answer for both, with their ratio.
 //
-//   bench_acilis [N]            (default 10; run under a display and a keyring,
-//                                e.g. scripts/ekranda scripts/anahtarlikta ...)
+//   scripts/ekranda src/uctan_uca/anahtarlik_oturumu build/src/program/bench_acilis [N]
+//
+// (N defaults to 10.) The program needs a display and a keyring, in that
+// order: anahtarlik_oturumu keeps the display, whereas scripts/anahtarlikta
+// unsets it, so a run under it cannot open a window. A run that does not
+// reach the page's first `durum` stops the benchmark with an error rather
+// than counting as 0 ms.
 //
 // With --program --baslangic-ns=T it is one run of the program: the answer to
 // the page's first `durum` prints the time since T (CLOCK_MONOTONIC) and ends
@@ -23,6 +28,7 @@
 #include <vector>
 
 #include "program/baslangic.h"
+#include "temel/olcum_satiri.h"
 #include "temel/surum.h"
 
 using namespace dokvara;
@@ -114,10 +120,15 @@ int main(int argc, char** argv) {
     // Alternate the two, so that a noisy moment hits both.
     bos.push_back(bir_kez(BOS_SAYFA_PROGRAMI, {}));
     program.push_back(bir_kez("/proc/self/exe", {"--program"}));
+    if (bos.back() <= 0 || program.back() <= 0) {
+      std::filesystem::remove_all(sablon);
+      std::fprintf(stderr, "bench_acilis: a run did not reach the page (no display or no keyring?)\n");
+      return 1;
+    }
   }
   std::filesystem::remove_all(sablon);
   double b = ortanca(bos), p = ortanca(program);
-  std::printf("runs %d\nminimal page: median %.1f ms\nprogram:      median %.1f ms (first run, new database: %.1f ms)\nratio %.2f\n",
-              adet, b, p, program.front(), b > 0 ? p / b : 0.0);
+  std::printf("runs %d; first run of the program, new database: %.1f ms\n", adet, program.front());
+  olcum_satiri("acilis", p, "ms", b, "median exec to first durum of a one-line page");
   return 0;
 }

@@ -10,8 +10,11 @@
 #include "lib/ayar.h"
 #include "lib/giden.h"
 #include "lib/gunluk.h"
+#include "lib/json_tarama.h"
 #include "lib/kayit.h"
 #include "lib/olay.h"
+#include "lib/veritabani.h"
+#include "temel/bellek.h"
 
 namespace dokvara::senk {
 
@@ -30,7 +33,10 @@ struct Degisiklik {
   std::optional<int64_t> c;
 };
 
-Degisiklik degisiklik_oku(const json& d) {
+// `v_metni`: the record's text as the reply holds it, in compact form, when
+// it could be found there; the record is then stored as it came rather than
+// written out again from its parsed value.
+Degisiklik degisiklik_oku(const json& d, std::optional<std::string_view> v_metni) {
   Degisiklik g;
   if (!d.is_object()) return g;
   g.t = metin_alani(d, "t").value_or("");
@@ -39,7 +45,11 @@ Degisiklik degisiklik_oku(const json& d) {
   auto v = d.find("v");
   g.uuid = metin_alani(d, "u");
   if (!g.uuid && v != d.end()) g.uuid = metin_alani(*v, "uuid");
-  if (g.upsert && g.uuid) g.v_metni = v != d.end() ? json_yaz(*v) : std::string("null");
+  if (g.upsert && g.uuid) {
+    if (v == d.end()) g.v_metni = "null";
+    else if (v_metni) g.v_metni = std::string(*v_metni);
+    else g.v_metni = json_yaz(*v);
+  }
   g.k = metin_alani(d, "k").value_or("web");
   g.c = tamsayi_alani(d, "c");
   return g;
@@ -52,13 +62,21 @@ struct Sayfa {
   bool daha_var = false;
 };
 
-Sayfa sayfa_oku(const json& yanit, int64_t gonderilen) {
+// `metin`: the reply's text, where the records' texts are looked up.
+Sayfa sayfa_oku(const json& yanit, std::string_view metin, int64_t gonderilen) {
   Sayfa s;
   s.imlec = gonderilen;
   if (!yanit.is_object()) return s;
   if (auto d = yanit.find("degisiklikler"); d != yanit.end() && d->is_array()) {
+    auto araliklar = dizi_alan_araliklari(metin, "degisiklikler", "v");
+    if (araliklar && araliklar->size() != d->size()) araliklar.reset();
     s.degisiklikler.reserve(d->size());
-    for (const json& ham : *d) s.degisiklikler.push_back(degisiklik_oku(ham));
+    for (std::size_t i = 0; i < d->size(); ++i) {
+      std::optional<std::string_view> v_metni;
+      if (araliklar && (*araliklar)[i])
+        v_metni = metin.substr((*araliklar)[i]->bas, (*araliklar)[i]->son - (*araliklar)[i]->bas);
+      s.degisiklikler.push_back(degisiklik_oku((*d)[i], v_metni));
+    }
   }
   s.imlec = tamsayi_alani(yanit, "imlec").value_or(gonderilen);
   auto dv = yanit.find("daha_var");
@@ -174,9 +192,8 @@ Sonuc<std::optional<std::string>> silme_yaz(vt::Baglanti& b, const Degisiklik& g
   return uuid;
 }
 
-// Steps 4 to 7 of a page: the transaction, the commit and the cursor.
-// What the page gave joins `toplam` as soon as it is committed, so that a
-// failing cursor write still reports the tables it changed.
+// Steps 4 to 7 of a page: the transaction with the cursor, and the commit.
+// What the page gave joins `toplam` once it is committed.
 SenkSonuc<void> sayfayi_yaz(SenkBaglami& s, const Sayfa& sayfa, const SayfaAyarlari& ayar, bool ilk_mod,
                             YerelKayitlar& yereller, CekmeSonucu& toplam) {
   const std::vector<Degisiklik>& degisiklikler = sayfa.degisiklikler;
@@ -216,13 +233,14 @@ SenkSonuc<void> sayfayi_yaz(SenkBaglami& s, const Sayfa& sayfa, const SayfaAyarl
     ++sonuc.kaynaklar[g.k];
   }
 
+  // The cursor is committed with the page's rows: one commit per page, and
+  // never rows without the cursor that says they are in.
+  VT_TRY(ayar_yaz(b, "imlec", std::to_string(sayfa.imlec)));
+  if (!sayfa.daha_var) (void)ayar_yaz(b, "son_eslesme", yerel_simdi());
   VT_TRY(islem.onayla());
   toplam.tablolar.merge(sonuc.tablolar);
   for (const auto& [k, n] : sonuc.kaynaklar) toplam.kaynaklar[k] += n;
   for (const auto& [t, n] : sonuc.tablo_sayilari) toplam.tablo_sayilari[t] += n;
-
-  VT_TRY(ayar_yaz(b, "imlec", std::to_string(sayfa.imlec)));
-  if (!sayfa.daha_var) (void)ayar_yaz(b, "son_eslesme", yerel_simdi());
   if (yereller_guncel && !ilk_mod) yereller.isaretle(b);
   return {};
 }
@@ -240,13 +258,14 @@ struct IstekAnahtari {
 
 // The page of one request, its records read.
 SenkSonuc<Sayfa> sayfa_iste(const HttpIstemci& istemci, const IstekAnahtari& a) {
-  const json yanit = SENK_TRY(senk_istek(istemci, a.base, a.anahtar, "GET", sayfa_yolu(a.imlec)));
+  const MetinliYanit yanit = SENK_TRY(senk_istek_metinli(istemci, a.base, a.anahtar, "GET", sayfa_yolu(a.imlec)));
   // A reply without its list of changes (cut, not JSON, empty, `{}`) is no
   // page at all: taken for "no changes" it would end the pull as complete.
-  auto liste = yanit.is_object() ? yanit.find("degisiklikler") : yanit.end();
-  if (!yanit.is_object() || liste == yanit.end() || !liste->is_array())
+  const json& deger = yanit.deger;
+  auto liste = deger.is_object() ? deger.find("degisiklikler") : deger.end();
+  if (!deger.is_object() || liste == deger.end() || !liste->is_array())
     return senk_hatasi(SenkHatasi::red(DEGISIKLIK_YANITI_YOK));
-  return sayfa_oku(yanit, a.imlec);
+  return sayfa_oku(deger, yanit.metin, a.imlec);
 }
 
 // The next page, asked for and read on a thread of its own while the current
@@ -281,6 +300,45 @@ class OnIstek {
   std::future<SenkSonuc<Sayfa>> sayfa_;
 };
 
+// The first download writes the whole marina page by page. Each page is
+// still committed on its own (a crash keeps every committed page with its
+// cursor, and the next run resumes there), but the log is not copied back
+// into the database after each page: automatic checkpoints are held back
+// while the download runs, so a commit appends to the log without a sync,
+// and one checkpoint at the end copies everything and truncates the log to
+// nothing. The page cache is then sized for the grown database and the
+// memory the replies took is handed back to the system. A download
+// that fails half-way ends the same way, keeping what it committed.
+class KontrolNoktasiErtelemesi {
+ public:
+  explicit KontrolNoktasiErtelemesi(SenkBaglami& s) : s_(s) { ayarla("PRAGMA wal_autocheckpoint = 0;"); }
+  ~KontrolNoktasiErtelemesi() {
+    ayarla("PRAGMA wal_autocheckpoint = " + std::to_string(OTOMATIK_KONTROL_NOKTASI) +
+           "; PRAGMA wal_checkpoint(TRUNCATE);");
+    // The pages' replies were read on threads of their own; what they freed
+    // stays in those threads' arenas unless it is handed back.
+    bos_bellegi_geri_ver();
+  }
+  KontrolNoktasiErtelemesi(const KontrolNoktasiErtelemesi&) = delete;
+  KontrolNoktasiErtelemesi& operator=(const KontrolNoktasiErtelemesi&) = delete;
+
+ private:
+  // SQLite's default: a checkpoint once the log passes 1000 pages.
+  static constexpr int OTOMATIK_KONTROL_NOKTASI = 1000;
+
+  // Failures change nothing of the download's outcome: the log is then
+  // checkpointed by SQLite's own rule at a later commit.
+  void ayarla(const std::string& sql) {
+    auto tutucu = senk_vt_al(s_);
+    if (!tutucu) return;
+    vt::Baglanti& b = ***tutucu;
+    (void)b.toplu(sql);
+    (void)onbellegi_boyutla(b);
+  }
+
+  SenkBaglami& s_;
+};
+
 SenkSonuc<SayfaAyarlari> sayfa_ayarlari(SenkBaglami& s) {
   VtTutucu tutucu = SENK_TRY(senk_vt_al(s));
   vt::Baglanti& b = **tutucu;
@@ -297,6 +355,8 @@ SenkSonuc<SayfaAyarlari> sayfa_ayarlari(SenkBaglami& s) {
 }  // namespace
 
 SenkSonuc<void> degisiklikleri_al(SenkBaglami& s, bool ilk_mod, CekmeSonucu& toplam) {
+  std::optional<KontrolNoktasiErtelemesi> erteleme;
+  if (ilk_mod) erteleme.emplace(s);
   OnIstek on_istek;
   YerelKayitlar yereller;
   for (;;) {

@@ -6,9 +6,13 @@
 // Also the reaction to a replaced server data set (sunucu_sifirlandi) and
 // the "Alındı" journal line of a cycle's pull.
 //
-//   page: read settings -> request (no lock) -> transaction: changes in order
-//         -> commit -> cursor (and `son_eslesme` at the end of the log)
+//   page: read settings -> request (no lock) -> transaction: changes in order,
+//         cursor (and `son_eslesme` at the end of the log) -> commit
 //         -> more? next page : done
+//
+// In the first download's mode automatic checkpoints are held back until
+// the pull ends (each page is still its own commit); the log is then
+// checkpointed and truncated, and the page cache sized for the new size.
 //
 // While a page is written, the request of the next one (from the cursor the
 // page will write) is already under way on a thread of its own; its reply is
@@ -17,7 +21,7 @@
 // above.
 //
 // A page that fails leaves the store and the cursor as they were; pages
-// committed before it stay. A reply without a list of changes fails the pull
+// committed before it stay, each with its cursor. A reply without a list of changes fails the pull
 // with DEGISIKLIK_YANITI_YOK. A reply that says more follows but does not move
 // the cursor forward ends the pull with IMLEC_ILERLEMIYOR, so a faulty server
 // cannot keep the sync lock forever.

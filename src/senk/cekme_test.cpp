@@ -4,11 +4,20 @@
 // and the pull's failures.
 #include "senk/cekme.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "lib/giden.h"
 #include "lib/gunluk.h"
 #include "lib/olay.h"
+#include "lib/veritabani.h"
 #include "senk/senk_test_ortak.h"
 
 namespace dokvara::senk {
@@ -322,6 +331,73 @@ TEST_F(CekmeTest, TheFirstDownloadReportsProgressAndWritesNoFeed) {
   ASSERT_TRUE(cek().has_value());
   EXPECT_EQ(o_.kabuk.olay_yukleri(olay::ILK_ILERLEME).size(), 2u);
   EXPECT_NE(o_.ayar_oku("son_eslesme"), "eski");
+}
+
+// A first download killed half-way (the process gone without a word, as in a
+// power cut) leaves committed pages with exactly their cursor; the next run
+// resumes from it, sends progress after every page, and ends with every
+// record in and the write-ahead log truncated.
+TEST_F(CekmeTest, AFirstDownloadKilledHalfWayResumesFromItsLastCommittedPage) {
+  constexpr int ADET = 6000;
+  o_.marina->veri([](test::MarinaVerisi& v) {
+    for (int i = 0; i < ADET; ++i)
+      v.ekle("members", {{"first_name", "Üye " + std::to_string(i)}, {"notes", std::string(200, 'x')}});
+  });
+  // Each page answers late, so that the child is still at work when killed.
+  o_.marina->yanit_kurali_koy([](const test::GelenIstek& g) -> std::optional<SahteYanit> {
+    if (g.yol != CEKME_YOLU) return std::nullopt;
+    return SahteYanit::yavas(std::chrono::milliseconds(40));
+  });
+
+  // No connection crosses the fork: the parent closes its own first.
+  if (auto t = o_.vt.u.vt.al()) (**t).reset();
+  const pid_t cocuk = ::fork();
+  ASSERT_GE(cocuk, 0);
+  if (cocuk == 0) {
+    // The child: a connection and an HTTP client of its own (nothing of the
+    // parent's is used after fork), then the download until killed.
+    Uygulama u;
+    u.veri_klasoru = o_.vt.klasor;
+    u.koruyucu = o_.vt.koruyucu;
+    HttpAyarlari a = varsayilan_http_ayarlari();
+    a.ca_dosyasi = o_.marina->ca_dosyasi().string();
+    auto istemci = HttpIstemci::olustur(a);
+    if (!istemci || !veritabani_ac(u)) ::_exit(2);
+    u.istemci = *istemci;
+    platform::SahteKabuk kabuk;
+    SenkBaglami s{kabuk, u, u.veri_kusagi.load()};
+    CekmeSonucu sonuc;
+    (void)degisiklikleri_al(s, true, sonuc);
+    ::_exit(3);
+  }
+  // Killed once the fourth page is asked for: the third is being written.
+  for (int i = 0; i < 2000 && o_.marina->istekler(CEKME_YOLU).size() < 4; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ::kill(cocuk, SIGKILL);
+  int durum = 0;
+  ASSERT_EQ(::waitpid(cocuk, &durum, 0), cocuk);
+  ASSERT_TRUE(WIFSIGNALED(durum)) << "the child ended before it was killed: " << durum;
+
+  // Reopened as the next start would: the rows are exactly those of the
+  // cursor (one change per record, positions 1, 2, ...).
+  ASSERT_TRUE(veritabani_ac(o_.vt.u).has_value());
+  const int64_t imlec = std::stoll(o_.ayar_oku("imlec").value_or("-1"));
+  EXPECT_GT(imlec, 0);
+  EXPECT_LT(imlec, ADET);
+  EXPECT_EQ(imlec % SAYFA_BOYU, 0);
+  EXPECT_EQ(sayi("SELECT count(*) FROM kayit"), imlec);
+
+  o_.marina->istekleri_temizle();
+  ASSERT_TRUE(cek(true).has_value());
+  EXPECT_EQ(sayi("SELECT count(*) FROM kayit"), ADET);
+  EXPECT_EQ(o_.ayar_oku("imlec"), std::to_string(ADET));
+  EXPECT_EQ(o_.istek_yollari().front(), "degisiklikler?sonra=" + std::to_string(imlec) + "&limit=1000");
+  const auto ilerleme = o_.kabuk.olay_yukleri(olay::ILK_ILERLEME);
+  ASSERT_EQ(ilerleme.size(), static_cast<size_t>((ADET - imlec + SAYFA_BOYU - 1) / SAYFA_BOYU));
+  for (size_t i = 0; i < ilerleme.size(); ++i)
+    EXPECT_EQ(ilerleme[i]["imlec"], imlec + static_cast<int64_t>(i + 1) * SAYFA_BOYU) << i;
+  EXPECT_EQ(std::filesystem::file_size(o_.vt.klasor / (std::string(VERITABANI_DOSYASI) + "-wal")), 0u);
 }
 
 TEST_F(CekmeTest, AReplacedServerDataSetDropsOnlyTheServerCopy) {

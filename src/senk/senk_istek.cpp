@@ -37,6 +37,13 @@ std::optional<HttpIstek> yetkili_istek(const Kimlik& kimlik, std::string_view yo
 
 SenkSonucu senk_istek(const HttpIstemci& istemci, std::string_view base, std::string_view anahtar,
                       std::string_view yontem, std::string_view yol, const std::optional<json>& govde) {
+  MetinliYanit yanit = SENK_TRY(senk_istek_metinli(istemci, base, anahtar, yontem, yol, govde));
+  return std::move(yanit.deger);
+}
+
+SenkSonuc<MetinliYanit> senk_istek_metinli(const HttpIstemci& istemci, std::string_view base,
+                                           std::string_view anahtar, std::string_view yontem, std::string_view yol,
+                                           const std::optional<json>& govde) {
   std::optional<HttpIstek> hazir = yetkili_istek(Kimlik{std::string(base), std::string(anahtar)}, yontem, yol);
   if (!hazir) return senk_hatasi(SenkHatasi::baglanti_yok());
   HttpIstek& istek = *hazir;
@@ -50,7 +57,8 @@ SenkSonucu senk_istek(const HttpIstemci& istemci, std::string_view base, std::st
 
   auto yanit = istemci.gonder(istek);
   if (!yanit) return senk_hatasi(SenkHatasi::baglanti_yok(yanit.error()));
-  return yanit_siniflandir(yanit->durum, yanit->govde);
+  json deger = SENK_TRY(yanit_siniflandir(yanit->durum, yanit->govde));
+  return MetinliYanit{std::move(deger), std::move(yanit->govde)};
 }
 
 SenkSonucu yanit_siniflandir(long durum, std::string_view govde) {

@@ -86,6 +86,17 @@ inline constexpr const char* EKSIK_BILGI_METNI = "Girilen bilgiler eksik ya da h
                                     std::string_view yol,
                                     const std::optional<nlohmann::json>& govde = std::nullopt);
 
+// senk_istek, with the reply's body text kept beside its value, for a caller
+// that keeps parts of the text as they came.
+struct MetinliYanit {
+  nlohmann::json deger;
+  std::string metin;
+};
+[[nodiscard]] SenkSonuc<MetinliYanit> senk_istek_metinli(const HttpIstemci& istemci, std::string_view base,
+                                                         std::string_view anahtar, std::string_view yontem,
+                                                         std::string_view yol,
+                                                         const std::optional<nlohmann::json>& govde = std::nullopt);
+
 // The reply of a request that arrived, classified: 2xx Yanit, a withdrawal
 // Iptal, anything else Red with sunucu_hata_metni.
 [[nodiscard]] SenkSonucu yanit_siniflandir(long durum, std::string_view govde);

@@ -22,4 +22,12 @@ std::string ilk_karakterler(std::string_view metin, std::size_t adet);
 // character boundary.
 std::string bayt_sinirinda_kes(std::string_view metin, std::size_t bayt);
 
+// The length (1 to 4) of the well-formed UTF-8 character at the start of
+// `s`: no stray continuation byte, no over-long form, no surrogate, nothing
+// above U+10FFFF. 0 when none starts there (or `s` is empty).
+std::size_t utf8_karakter(std::string_view s);
+
+// Whether `s` is well-formed UTF-8 throughout.
+bool gecerli_utf8(std::string_view s);
+
 }  // namespace dokvara

@@ -61,7 +61,7 @@
 #include "program/baslangic.h"
 #include "temel/olcum_satiri.h"
 #include "temel/surum.h"
-#include "uctan_uca/program_ortami.h"
+#include "uctan_uca/ortam.h"
 
 namespace dokvara::uctan_uca {
 namespace {
@@ -285,10 +285,8 @@ void satirlar(const std::string& ad, const Olcum& olcum, const Olcum& taban, con
 int calistir(int tekrar) {
   if (std::getenv("DOKVARA_GECICI_ANAHTARLIK") == nullptr)
     dur("run through src/uctan_uca/anahtarlik_oturumu under a display (see the comment at the top)");
-  auto o = ProgramOrtami::baslat({.surucu = WEBKIT_SURUCUSU,
-                                  .program = fs::read_symlink("/proc/self/exe"),
-                                  .ek_ortam = {std::string(PROGRAM_ISARETI) + "=1"}});
-  o->etkinlestir_ve_ac("Ölçüm");
+  auto o = UctanUcaOrtami::baslat({std::string(PROGRAM_ISARETI) + "=1"}, fs::read_symlink("/proc/self/exe"));
+  o->etkinlestir("Ölçüm");
   // The program keeps running: the files go in through a second connection.
   onbellege_koy(o->veri_klasoru());
   {

@@ -18,7 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "uctan_uca/program_ortami.h"
+#include "uctan_uca/ortam.h"
 
 using namespace dokvara::uctan_uca;
 using nlohmann::json;
@@ -99,8 +99,8 @@ double islemci_yuzdesi(const std::string& isaret, std::chrono::seconds sure) {
 }  // namespace
 
 int main() {
-  auto o = ProgramOrtami::baslat({.surucu = WEBKIT_SURUCUSU, .program = OTOMASYON_PROGRAMI});
-  o->etkinlestir_ve_ac("Olcum-PC");
+  auto o = UctanUcaOrtami::baslat();
+  o->etkinlestir("Olcum-PC");
   Surucu& s = o->s();
   // Sixteen cells over the recorder's eight channels, twice.
   s.calistir(

@@ -12,20 +12,15 @@
 // the throw-away one of anahtarlik_oturumu. Nothing is left running.
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "lib/uygulama.h"
-#include "lib/veritabani.h"
 #include "lib/yedek.h"
-#include "platform/linux/secret_koruyucu.h"
-#include "test/sahte_sunucu/demo_verisi.h"
-#include "uctan_uca/program_ortami.h"
+#include "uctan_uca/ortam.h"
 
 namespace dokvara::uctan_uca {
 namespace {
@@ -38,49 +33,25 @@ const std::string BACKSPACE = "\xEE\x80\x83";  // U+E003
 
 class GirisUctanUca : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_NE(std::getenv("DOKVARA_GECICI_ANAHTARLIK"), nullptr)
-        << "run through anahtarlik_oturumu: the program keeps its key in the Secret Service";
-    ortam_ = ProgramOrtami::baslat({.surucu = WEBKIT_SURUCUSU, .program = OTOMASYON_PROGRAMI});
-    marina_ = &ortam_->marina();
-    veri_klasoru_ = ortam_->veri_klasoru();
-  }
+  void SetUp() override { o_ = UctanUcaOrtami::baslat(); }
 
   void TearDown() override {
     programi_kapat();
-    ortam_.reset();
+    o_.reset();
   }
 
   // Ends the program, the driver and everything they started.
-  void programi_kapat() { EXPECT_FALSE(ortam_->programi_kapat()) << "a process of this run is still running"; }
-
-  Surucu& s() { return ortam_->s(); }
-  json durum() { return ortam_->durum(); }
-  void metni_bekle(const std::string& metin) { ortam_->metni_bekle(metin); }
-  std::string uye_rozeti() { return ortam_->uye_rozeti(); }
-  int64_t aktif_uye_sayisi() { return ortam_->aktif_uye_sayisi(); }
-  void ilk_indirmeyi_bitir() { ortam_->ilk_indirmeyi_bitir(); }
-
-  // Enrolment through the command rather than the form, then the first
-  // download to its end and the main layout.
-  void komutla_etkinlestir() { ortam_->etkinlestir_ve_ac("Uçtan-Uca"); }
-
-  // The local store as the program left it, opened with the same key.
-  int64_t yerel_sayi(const std::string& sorgu) {
-    Uygulama u;
-    u.veri_klasoru = veri_klasoru_;
-    u.koruyucu = std::make_shared<platform::SecretKoruyucu>();
-    auto acildi = veritabani_ac(u);
-    if (!acildi) throw std::runtime_error(acildi.error());
-    auto t = u.vt.al();
-    auto n = (**t)->tek_tamsayi(sorgu);
-    if (!n) throw std::runtime_error(n.error());
-    return *n;
+  void programi_kapat() {
+    o_->programi_kapat();
+    EXPECT_TRUE(isaretli_surecler(o_->isaret()).empty()) << "a process of this run is still running";
   }
 
-  std::unique_ptr<ProgramOrtami> ortam_;
-  test::SahteMarina* marina_ = nullptr;
-  fs::path veri_klasoru_;
+  Surucu& s() { return o_->s(); }
+  test::SahteMarina& marina() { return o_->marina(); }
+  json durum() { return o_->durum(); }
+  void metni_bekle(const std::string& metin) { o_->metni_bekle(metin); }
+
+  std::unique_ptr<UctanUcaOrtami> o_;
 };
 
 TEST_F(GirisUctanUca, EnrolDownloadLockUnlockAndAServerRemovalBackToActivation) {
@@ -102,7 +73,7 @@ TEST_F(GirisUctanUca, EnrolDownloadLockUnlockAndAServerRemovalBackToActivation) 
   s().tikla(s().bul_xpath(dugme("Giriş yap ve verileri indir")));
 
   // The first download, watched to its end.
-  ilk_indirmeyi_bitir();
+  o_->ilk_indirmeyi_bitir();
   const json ilerleme = s().calistir("return window.ilerleme;");
   ASSERT_TRUE(ilerleme.is_array() && !ilerleme.empty()) << ilerleme.dump();
   int64_t onceki = -1;
@@ -111,7 +82,7 @@ TEST_F(GirisUctanUca, EnrolDownloadLockUnlockAndAServerRemovalBackToActivation) 
     onceki = ilerleme[i]["imlec"].get<int64_t>();
     EXPECT_EQ(ilerleme[i]["bitti"], i + 1 == ilerleme.size()) << i;
   }
-  EXPECT_EQ(onceki, marina_->veri([](test::MarinaVerisi& v) { return v.son_imlec(); }));
+  EXPECT_EQ(onceki, marina().veri([](test::MarinaVerisi& v) { return v.son_imlec(); }));
   const json acik = durum();
   EXPECT_EQ(acik["acik"], true);
   EXPECT_EQ(acik["etkin"], true);
@@ -132,12 +103,12 @@ TEST_F(GirisUctanUca, EnrolDownloadLockUnlockAndAServerRemovalBackToActivation) 
   for (size_t i = 0; i < std::string("Marina2025!").size(); ++i) sil += BACKSPACE;
   s().yaz(sifre, sil + demo.sifre);
   s().tikla(s().bul_xpath("//button[@type='submit' and normalize-space()='Giriş yap']"));
-  EXPECT_EQ(uye_rozeti(), sayi_metni(aktif_uye_sayisi()));
+  EXPECT_EQ(o_->uye_rozeti(), sayi_metni(o_->aktif_uye_sayisi()));
   EXPECT_EQ(durum()["acik"], true);
-  ASSERT_GT(yerel_sayi("SELECT count(*) FROM kayit"), 0);
+  ASSERT_GT(o_->yerel_sayi("SELECT count(*) FROM kayit"), 0);
 
   // The web panel removes this computer; the next sync finds out.
-  marina_->cihazi_iptal_et(marina_->cihazlar().back().id);
+  marina().cihazi_iptal_et(marina().cihazlar().back().id);
   s().cagir("esitle");
   s().bul("#etk-kod");
   const json kaldirildi = durum();
@@ -145,14 +116,14 @@ TEST_F(GirisUctanUca, EnrolDownloadLockUnlockAndAServerRemovalBackToActivation) 
   EXPECT_EQ(kaldirildi["acik"], false);
 
   programi_kapat();
-  EXPECT_FALSE(fs::exists(veri_klasoru_ / YEDEK_KLASORU));
+  EXPECT_FALSE(fs::exists(o_->veri_klasoru() / YEDEK_KLASORU));
   for (const char* tablo : {"kayit", "ayar", "giden", "gunluk", "akis"})
-    EXPECT_EQ(yerel_sayi(std::string("SELECT count(*) FROM ") + tablo), 0) << tablo;
+    EXPECT_EQ(o_->yerel_sayi(std::string("SELECT count(*) FROM ") + tablo), 0) << tablo;
 }
 
 TEST_F(GirisUctanUca, ChangingTheSessionFromTheLoginScreenTellsTheServerAndReturnsToActivation) {
   const SunucuAyarlari demo = SunucuAyarlari::varsayilan();
-  ASSERT_NO_FATAL_FAILURE(komutla_etkinlestir());
+  o_->etkinlestir("Uçtan-Uca");
   s().ctrl_ile('l');
   s().bul("#giris-sifre");
 
@@ -166,10 +137,10 @@ TEST_F(GirisUctanUca, ChangingTheSessionFromTheLoginScreenTellsTheServerAndRetur
   s().bul("#etk-kod");
   EXPECT_EQ(durum()["etkin"], false);
 
-  const test::Cihaz cihaz = marina_->cihazlar().back();
+  const test::Cihaz cihaz = marina().cihazlar().back();
   EXPECT_EQ(cihaz.ad, "Uçtan-Uca");
   EXPECT_TRUE(cihaz.cikti);
-  const auto cikis = marina_->istekler("/api/sync/cikis");
+  const auto cikis = marina().istekler("/api/sync/cikis");
   ASSERT_EQ(cikis.size(), 1u);
   EXPECT_EQ(cikis[0].baslik("Authorization"), "Bearer " + cihaz.anahtar);
 }
@@ -179,11 +150,11 @@ TEST_F(GirisUctanUca, ChangingTheSessionFromTheLoginScreenTellsTheServerAndRetur
 // reply reaches the page once the cycle gives up, and the window, its web
 // process and the program live on.
 TEST_F(GirisUctanUca, ACommandWhoseReplyIsHeldThirtySecondsLeavesTheWindowAlive) {
-  ASSERT_NO_FATAL_FAILURE(komutla_etkinlestir());
+  o_->etkinlestir("Uçtan-Uca");
   // Online, so that the command waits for the server's word.
   ASSERT_EQ(s().cagir("esitle").value("v", json())["cevrimici"], true);
 
-  marina_->yanit_sirala("/api/sync/komut", test::SahteYanit::yavas(std::chrono::seconds(30)));
+  marina().yanit_sirala("/api/sync/komut", test::SahteYanit::yavas(std::chrono::seconds(30)));
   s().calistir(
       "window.tutulan = null;"
       "window.dokvara.invoke('komut', {ad: 'sms', veri: {metin: 'Deneme', alicilar: []}, ozet: 'SMS', bekle: true})"
@@ -197,29 +168,39 @@ TEST_F(GirisUctanUca, ACommandWhoseReplyIsHeldThirtySecondsLeavesTheWindowAlive)
   const json tutulan = s().bekle("return window.tutulan;", std::chrono::seconds(40));
   EXPECT_TRUE(tutulan.is_object()) << tutulan.dump();
   // Sent again after the time-out, always as the same operation.
-  const auto komutlar = marina_->istekler("/api/sync/komut");
+  const auto komutlar = marina().istekler("/api/sync/komut");
   ASSERT_FALSE(komutlar.empty());
   for (const auto& k : komutlar)
     EXPECT_EQ(k.json_govde()["komutlar"][0]["id"], komutlar[0].json_govde()["komutlar"][0]["id"]);
   // Alive after the held answer arrived at the server's end too.
   ::usleep(6'000'000);
   EXPECT_EQ(durum()["etkin"], true);
-  EXPECT_EQ(uye_rozeti(), sayi_metni(aktif_uye_sayisi()));
+  EXPECT_EQ(o_->uye_rozeti(), sayi_metni(o_->aktif_uye_sayisi()));
 
   // A call the driver itself awaits, answered only after 40 seconds (the
   // heartbeat and the pull each held 20): the driver gives up on the script
   // first, the answer reaches the page later, and everything lives on.
-  marina_->yanit_sirala("/api/sync/nabiz", test::SahteYanit::yavas(std::chrono::seconds(20)));
-  marina_->yanit_sirala("/api/sync/degisiklikler", test::SahteYanit::yavas(std::chrono::seconds(20)));
+  marina().yanit_sirala("/api/sync/nabiz", test::SahteYanit::yavas(std::chrono::seconds(20)));
+  marina().yanit_sirala("/api/sync/degisiklikler", test::SahteYanit::yavas(std::chrono::seconds(20)));
   try {
     (void)s().cagir("esitle");
   } catch (const std::runtime_error&) {
     // the driver's own time-out for a script
   }
-  s().bekle("return window.dokvara !== undefined;", std::chrono::seconds(30));
+  // Until the abandoned script has ended, the driver may refuse scripts of
+  // its own accord ("unknown error"): ask again until the page answers.
+  bool yanit_verdi = false;
+  for (int i = 0; i < 60 && !yanit_verdi; ++i) {
+    try {
+      yanit_verdi = s().calistir("return window.dokvara !== undefined;") == true;
+    } catch (const std::runtime_error&) {
+    }
+    if (!yanit_verdi) ::usleep(500'000);
+  }
+  ASSERT_TRUE(yanit_verdi) << "the page did not answer within 30 s after the driver gave up";
   ::usleep(15'000'000);
   EXPECT_EQ(durum()["etkin"], true);
-  EXPECT_EQ(uye_rozeti(), sayi_metni(aktif_uye_sayisi()));
+  EXPECT_EQ(o_->uye_rozeti(), sayi_metni(o_->aktif_uye_sayisi()));
 }
 
 }  // namespace

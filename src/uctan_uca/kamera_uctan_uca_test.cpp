@@ -22,7 +22,7 @@
 #include <X11/Xutil.h>
 
 #include "temel/surum.h"
-#include "uctan_uca/program_ortami.h"
+#include "uctan_uca/ortam.h"
 
 namespace dokvara::uctan_uca {
 namespace {
@@ -61,13 +61,15 @@ class KameraUctanUca : public ::testing::Test {
   // The program with the demo marina open; `ek_ortam` goes into its
   // environment (the simulated recorder reads its switches from there).
   void baslat(std::vector<std::string> ek_ortam = {}) {
-    ortam_ = ProgramOrtami::baslat(
-        {.surucu = WEBKIT_SURUCUSU, .program = OTOMASYON_PROGRAMI, .ek_ortam = std::move(ek_ortam)});
-    ortam_->etkinlestir_ve_ac("Kamera-PC");
+    ortam_ = UctanUcaOrtami::baslat(std::move(ek_ortam));
+    ortam_->etkinlestir("Kamera-PC");
   }
 
   void TearDown() override {
-    if (ortam_) EXPECT_FALSE(ortam_->programi_kapat()) << "a process of this run is still running";
+    if (ortam_) {
+      ortam_->programi_kapat();
+      EXPECT_TRUE(isaretli_surecler(ortam_->isaret()).empty()) << "a process of this run is still running";
+    }
     ortam_.reset();
     XCloseDisplay(x_);
   }
@@ -208,7 +210,7 @@ class KameraUctanUca : public ::testing::Test {
 
   void tikla(const std::string& yazi) { s().tikla(s().bul_xpath(dugme(yazi))); }
 
-  std::unique_ptr<ProgramOrtami> ortam_;
+  std::unique_ptr<UctanUcaOrtami> ortam_;
   Display* x_ = nullptr;
   int koken_x_ = 0, koken_y_ = 0;
 };

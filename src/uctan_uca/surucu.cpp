@@ -11,9 +11,15 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include <httplib.h>
+
+#include "lib/base64.h"
+#include "temel/surum.h"
+
+extern char** environ;
 
 namespace dokvara::uctan_uca {
 
@@ -84,6 +90,51 @@ std::vector<pid_t> isaretli_surecler(const std::string& isaret) {
     }
   }
   return bulunan;
+}
+
+CalismaOrtami calisma_ortami(const std::filesystem::path& klasor, const std::string& ca_dosyasi,
+                             const std::string& merkez_adresi, std::filesystem::path surucu,
+                             std::filesystem::path program,
+                             const std::vector<std::pair<std::string, std::string>>& ek) {
+  namespace fs = std::filesystem;
+  const fs::path ev = klasor / "ev";
+  std::vector<std::pair<std::string, std::string>> bizim = {
+      {"HOME", ev.string()},
+      {"XDG_DATA_HOME", (ev / ".local/share").string()},
+      {"XDG_CONFIG_HOME", (ev / ".config").string()},
+      {"XDG_CACHE_HOME", (ev / ".cache").string()},
+      {"XDG_RUNTIME_DIR", (klasor / "calisma").string()},
+      {"SSL_CERT_FILE", ca_dosyasi},
+      {"DOKVARA_MERKEZ_ADRESI", merkez_adresi},
+      {"no_proxy", "127.0.0.1,localhost"},
+      {"NO_PROXY", "127.0.0.1,localhost"},
+      {"DOKVARA_UCTAN_UCA", klasor.string()},
+  };
+  bizim.insert(bizim.end(), ek.begin(), ek.end());
+  for (const auto& [ad, deger] : bizim) {
+    if (ad.starts_with("XDG_") || ad == "HOME") fs::create_directories(deger);
+  }
+  fs::permissions(klasor / "calisma", fs::perms::owner_all);
+
+  std::vector<std::string> ortam;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string d = *e;
+    const std::string ad = d.substr(0, d.find('='));
+    bool degisir = false;
+    for (const auto& b : bizim) degisir = degisir || b.first == ad;
+    if (!degisir && ad != "http_proxy" && ad != "https_proxy" && ad != "HTTP_PROXY" && ad != "HTTPS_PROXY")
+      ortam.push_back(d);
+  }
+  for (const auto& [ad, deger] : bizim) ortam.push_back(ad + "=" + deger);
+
+  CalismaOrtami o;
+  o.klasor = klasor;
+  o.veri_klasoru = ev / ".local/share" / UYGULAMA_KIMLIGI;
+  o.ayar = {.surucu = std::move(surucu),
+            .program = std::move(program),
+            .ortam = std::move(ortam),
+            .isaret = "DOKVARA_UCTAN_UCA=" + klasor.string()};
+  return o;
 }
 
 std::unique_ptr<Surucu> Surucu::baslat(SurucuAyari ayar) {
@@ -250,7 +301,30 @@ std::string Surucu::bul_xpath(const std::string& xpath, std::chrono::millisecond
 }
 
 void Surucu::tikla(const std::string& oge) {
-  istek("POST", "/session/" + oturum_ + "/element/" + oge + "/click");
+  // The driver does not scroll an element inside a scrolled box (the
+  // sidebar's lower entries on a short window) into view by itself.
+  calistir("arguments[0].scrollIntoView({block: 'center', inline: 'nearest'}); return 1;",
+           json::array({{{OGE_ANAHTARI, oge}}}));
+  // A toast over the element goes by itself: the click is tried again.
+  const auto son = std::chrono::steady_clock::now() + 8s;
+  for (;;) {
+    try {
+      istek("POST", "/session/" + oturum_ + "/element/" + oge + "/click");
+      return;
+    } catch (const std::runtime_error& e) {
+      if (std::string_view(e.what()).find("click intercepted") == std::string_view::npos ||
+          std::chrono::steady_clock::now() > son) {
+        std::string html;
+        try {
+          html = calistir("return arguments[0].outerHTML.slice(0, 400);", json::array({{{OGE_ANAHTARI, oge}}}))
+                     .get<std::string>();
+        } catch (const std::runtime_error&) {
+        }
+        throw std::runtime_error(std::string(e.what()) + "\nthe element: " + html);
+      }
+    }
+    std::this_thread::sleep_for(200ms);
+  }
 }
 
 void Surucu::yaz(const std::string& oge, const std::string& metin) {
@@ -273,6 +347,21 @@ void Surucu::ctrl_ile(char harf) {
                     {{"type", "keyUp"}, {"value", ctrl}}}}}};
   istek("POST", "/session/" + oturum_ + "/actions", {{"actions", tuslar}});
   istek("DELETE", "/session/" + oturum_ + "/actions");
+}
+
+void Surucu::tus(const std::string& t) {
+  json tuslar = {{{"type", "key"},
+                  {"id", "klavye"},
+                  {"actions", {{{"type", "keyDown"}, {"value", t}}, {{"type", "keyUp"}, {"value", t}}}}}};
+  istek("POST", "/session/" + oturum_ + "/actions", {{"actions", tuslar}});
+  istek("DELETE", "/session/" + oturum_ + "/actions");
+}
+
+std::string Surucu::ekran_goruntusu() {
+  const json d = istek("GET", "/session/" + oturum_ + "/screenshot");
+  auto png = base64_coz(d.get<std::string>());
+  if (!png) throw std::runtime_error("the screenshot is not Base64");
+  return *png;
 }
 
 std::string Surucu::sayfa_metni() {

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -75,9 +76,14 @@ class Surucu {
   std::string metin(const std::string& oge);
   // Presses Ctrl + `harf` and lets both keys go.
   void ctrl_ile(char harf);
+  // Presses and lets go one key (a WebDriver key code such as U+E00C, Escape).
+  void tus(const std::string& tus);
 
   // The page's visible text (for failure messages and text checks).
   std::string sayfa_metni();
+
+  // The window's page as a PNG file's bytes.
+  std::string ekran_goruntusu();
 
  private:
   Surucu(SurucuAyari ayar, pid_t pid, int port);
@@ -94,5 +100,19 @@ class Surucu {
 
 // The processes of this user whose environment holds `isaret`.
 std::vector<pid_t> isaretli_surecler(const std::string& isaret);
+
+// The folders and the environment of one run of the program against a fake
+// marina: HOME and the XDG folders inside `klasor` (created), the marina's
+// CA and central service address, no proxy, this run's marker, and the
+// variables of `ek`; each of them replaces a variable of that name.
+struct CalismaOrtami {
+  std::filesystem::path klasor;
+  std::filesystem::path veri_klasoru;  // the program's data folder
+  SurucuAyari ayar;                    // for Surucu::baslat
+};
+CalismaOrtami calisma_ortami(const std::filesystem::path& klasor, const std::string& ca_dosyasi,
+                             const std::string& merkez_adresi, std::filesystem::path surucu,
+                             std::filesystem::path program,
+                             const std::vector<std::pair<std::string, std::string>>& ek = {});
 
 }  // namespace dokvara::uctan_uca

@@ -509,6 +509,20 @@ describe("deletion", () => {
   });
 });
 
+it("icerikYazdir's view is on the page when print() runs, even if React's own scheduling has not run", () => {
+  // Only the timers are fake: React's scheduler gets no turn before print().
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+  let basilan = null;
+  vi.stubGlobal("print", () => {
+    basilan = document.querySelector(".yazdir-alani .a4 h1")?.textContent ?? null;
+  });
+  icerikYazdir(<h1>Geçici belge</h1>);
+  vi.advanceTimersByTime(150);
+  expect(basilan).toBe("Geçici belge");
+  vi.advanceTimersByTime(500);
+  expect(document.querySelector(".yazdir-alani")).toBeNull();
+});
+
 it("icerikYazdir renders into the print area, prints 150 ms later and removes it 500 ms after", async () => {
   vi.useFakeTimers();
   const yazdir = vi.fn(() => {

@@ -57,6 +57,8 @@ export const simgeResmi = simgeResmiDosyasi;
 
 export const CIHAZ_IPTAL_METNI = "Bu bilgisayarın bağlantısı web panelinden kaldırıldı. Yerel veriler silindi.";
 const DURUM_ARALIGI_MS = 20_000;
+// The pause between a load and the next one that waited for it.
+export const ARDISIK_YUKLEME_ARALIGI_MS = 150;
 const BILDIRIM_SURESI_MS = { hata: 7_000, diger: 3_500 };
 const EN_COK_BILDIRIM = 4;
 const BILDIRIM_SIMGESI = { hata: "uyari", ok: "tik", bilgi: "bulut" };
@@ -148,7 +150,8 @@ export function DurumSaglayici({ children }) {
   const acikti = useRef(false);
   const iptalNesli = useRef(0);
 
-  const tablolariYukle = useCallback(async (adlar) => {
+  // One load of `adlar`: the answer replaces those tables.
+  const birYukleme = useCallback(async (adlar) => {
     const nesil = iptalNesli.current;
     let cevap;
     try {
@@ -162,6 +165,42 @@ export function DurumSaglayici({ children }) {
     setVeri((eski) => ({ ...eski, ...yeni }));
     if (acikMi(durumRef.current)) setYuklendi(true);
   }, []);
+
+  // Loads run one at a time. Tables asked for while one runs wait together
+  // for the next, which starts a moment after it ended, so that a burst of
+  // saves and events costs one load in flight and one waiting, whatever its
+  // length, and the window stays free between two loads of a large table.
+  // Each request answers once a load that started after it has ended. `istekler` counts the requests
+  // per table and `sonIstek` keeps the latest one's promise, for `kaydet`.
+  const kuyruk = useRef({ suruyor: false, bekleyen: new Set(), cozler: [], istekler: {}, sonIstek: {} });
+  const tablolariYukle = useCallback(
+    (adlar) => {
+      const k = kuyruk.current;
+      const soz = new Promise((coz) => k.cozler.push(coz));
+      for (const ad of adlar) {
+        k.bekleyen.add(ad);
+        k.istekler[ad] = (k.istekler[ad] ?? 0) + 1;
+        k.sonIstek[ad] = soz;
+      }
+      if (!k.suruyor) {
+        k.suruyor = true;
+        (async () => {
+          for (let ilk = true; k.bekleyen.size > 0; ilk = false) {
+            if (!ilk) await new Promise((coz) => setTimeout(coz, ARDISIK_YUKLEME_ARALIGI_MS));
+            const sira = [...k.bekleyen];
+            const cozler = k.cozler;
+            k.bekleyen = new Set();
+            k.cozler = [];
+            await birYukleme(sira);
+            for (const coz of cozler) coz();
+          }
+          k.suruyor = false;
+        })();
+      }
+      return soz;
+    },
+    [birYukleme],
+  );
 
   const durumuKoy = useCallback(
     (yeni) => {
@@ -186,11 +225,17 @@ export function DurumSaglayici({ children }) {
     }
   }, [durumuKoy]);
 
+  // The backend sends `veri` for the saved table before it answers, and that
+  // event has already asked for the table's reload: the save waits for that
+  // load instead of asking for a second one (and asks itself only when no
+  // event came).
   const kaydet = useCallback(
     async (tablo, tur, uuid, alanlar, ozet) => {
+      const k = kuyruk.current;
+      const onceki = k.istekler[tablo] ?? 0;
       try {
         const cevap = await arkaUc.kaydet(tablo, tur, uuid, alanlar, ozet);
-        await tablolariYukle([tablo]);
+        await ((k.istekler[tablo] ?? 0) > onceki ? k.sonIstek[tablo] : tablolariYukle([tablo]));
         return cevap?.uuid ?? null;
       } catch (hata) {
         bildir(hataMetni(hata), "hata");

@@ -2,6 +2,7 @@ import { StrictMode } from "react";
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import {
+  ARDISIK_YUKLEME_ARALIGI_MS,
   ArayuzSaglayici,
   bosVeri,
   CIHAZ_IPTAL_METNI,
@@ -193,6 +194,55 @@ describe("kaydet", () => {
       alanlar: { name: "Poyraz" },
       ozet: "Yeni tekne",
     });
+  });
+
+  it("waits for the reload that the backend's own veri event asked for, so the table loads once", async () => {
+    const { kopru } = await depoIleKur(null, { isleyiciler: { tablolar: ({ adlar }) => tabloCevabi(adlar) } });
+    const yukluler = tabloCagrilari(kopru).length;
+    // As the backend does: the event for the written table, then the answer.
+    kopru.isle("kaydet", () => {
+      kopru.yayinla("veri", { tablolar: ["members"] });
+      return { uuid: "m1" };
+    });
+    kopru.isle("tablolar", ({ adlar }) => tabloCevabi(adlar, { members: [uye("m1", 1, { phone: "2" })] }));
+    let cevap;
+    await act(async () => {
+      cevap = await depo().kaydet("members", "guncelle", "m1", { phone: "2" }, "Telefon");
+    });
+    expect(cevap).toBe("m1");
+    expect(depo().veri.members).toEqual([uye("m1", 1, { phone: "2" })]);
+    await bekle();
+    expect(tabloCagrilari(kopru).slice(yukluler)).toEqual([["members"]]);
+  });
+
+  it("saves and events in a burst while a load runs cost one more load, not one each", async () => {
+    const { kopru } = await depoIleKur();
+    await act(async () => kopru.cevapla("tablolar", tabloCevabi(sunucuTablolari)));
+    kopru.isle("kaydet", () => {
+      kopru.yayinla("veri", { tablolar: ["members"] });
+      return { uuid: "m1" };
+    });
+    act(() => kopru.yayinla("veri", { tablolar: ["members"] }));  // a load under way, answered below
+    let kayitlar;
+    await act(async () => {
+      kayitlar = Promise.all(
+        [1, 2, 3].map((i) => depo().kaydet("members", "guncelle", "m1", { phone: String(i) }, "Telefon")),
+      );
+      await bekle();
+    });
+    act(() => kopru.yayinla("veri", { tablolar: ["boats"] }));
+    expect(tabloCagrilari(kopru).slice(1)).toEqual([["members"]]);
+    await act(async () => kopru.cevapla("tablolar", { members: [] }));
+    await bekle();
+    // The waiting load starts a moment later and covers every save and the
+    // other table.
+    expect(tabloCagrilari(kopru).slice(1)).toEqual([["members"]]);
+    await act(async () => new Promise((coz) => setTimeout(coz, ARDISIK_YUKLEME_ARALIGI_MS + 20)));
+    expect(tabloCagrilari(kopru).slice(1)).toEqual([["members"], ["members", "boats"]]);
+    await act(async () => kopru.cevapla("tablolar", { members: [uye("m1", 1, { phone: "3" })], boats: [] }));
+    expect(await kayitlar).toEqual(["m1", "m1", "m1"]);
+    expect(depo().veri.members).toEqual([uye("m1", 1, { phone: "3" })]);
+    expect(tabloCagrilari(kopru)).toHaveLength(3);
   });
 
   it("a refused save shows the backend's text as an error toast and answers null", async () => {

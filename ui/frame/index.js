@@ -9,6 +9,7 @@ export * from "./depo.jsx";
 export * from "./dosya.js";
 export * from "./evrak.js";
 export * from "./bilesenler.jsx";
+export * from "./gorunurSatirlar.js";
 export * from "./komutGonder.js";
 export * from "./silme.jsx";
 export * from "./yazdir.jsx";

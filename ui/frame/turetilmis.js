@@ -56,6 +56,78 @@ export function peronAdi(peron) {
   return peron.name || `${peron.zone ?? ""}-${peron.number ?? ""}`;
 }
 
+// What `referansMi(kayit, alan, hedef)` finds, looked up rather than
+// searched: `hedefler` indexed once by server id (as a number) and by local
+// uuid, so that a table of thousands finds each record's target at once.
+// Answers the first target in `hedefler`' order that `kayit` refers to, or
+// null: the same as hedefler.find((h) => referansMi(kayit, alan, h)).
+function hedefDizini(hedefler) {
+  let sidler = null;
+  let uuidler = null;
+  return (kayit, alan) => {
+    if (!kayit) return null;
+    if (sidler === null) {
+      sidler = new Map();
+      uuidler = new Map();
+      hedefler.forEach((h, i) => {
+        if (!h) return;
+        if (h._sid != null) {
+          const n = Number(h._sid);
+          if (Number.isFinite(n) && !sidler.has(n)) sidler.set(n, i);
+        }
+        if (typeof h._u === "string" && h._u !== "" && !uuidler.has(h._u)) uuidler.set(h._u, i);
+      });
+    }
+    let en = Infinity;
+    const deger = kayit[alan];
+    if (!bosMu(deger)) {
+      const i = sidler.get(Number(deger));
+      if (i !== undefined) en = i;
+    }
+    const yerel = kayit._ref?.[alan];
+    if (typeof yerel === "string" && yerel !== "") {
+      const i = uuidler.get(yerel);
+      if (i !== undefined && i < en) en = i;
+    }
+    return en === Infinity ? null : hedefler[en];
+  };
+}
+
+// The records of `kayitlar` that refer through `alan` to a target, in their
+// order: the same as kayitlar.filter((k) => referansMi(k, alan, hedef)),
+// with the table indexed once by the referring values.
+function kaynakDizini(kayitlar, alan) {
+  let sidler = null;
+  let uuidler = null;
+  const ekle = (harita, anahtar, i) => {
+    const liste = harita.get(anahtar);
+    if (liste) liste.push(i);
+    else harita.set(anahtar, [i]);
+  };
+  return (hedef) => {
+    if (!hedef) return [];
+    if (sidler === null) {
+      sidler = new Map();
+      uuidler = new Map();
+      kayitlar.forEach((k, i) => {
+        if (!k) return;
+        const deger = k[alan];
+        if (!bosMu(deger)) {
+          const n = Number(deger);
+          if (Number.isFinite(n)) ekle(sidler, n, i);
+        }
+        const yerel = k._ref?.[alan];
+        if (typeof yerel === "string" && yerel !== "") ekle(uuidler, yerel, i);
+      });
+    }
+    const sid = hedef._sid != null ? sidler.get(Number(hedef._sid)) ?? [] : [];
+    const yerel = typeof hedef._u === "string" && hedef._u !== "" ? uuidler.get(hedef._u) ?? [] : [];
+    if (yerel.length === 0) return sid.map((i) => kayitlar[i]);
+    if (sid.length === 0) return yerel.map((i) => kayitlar[i]);
+    return [...new Set([...sid, ...yerel])].sort((a, b) => a - b).map((i) => kayitlar[i]);
+  };
+}
+
 // All derived values for the tables `veri` on the day `gun` ("YYYY-MM-DD").
 export function turet(veri, gun) {
   const tumUyeler = veri.members ?? [];
@@ -66,11 +138,14 @@ export function turet(veri, gun) {
 
   const uyeler = tumUyeler.filter((u) => bosMu(u.archived_at));
 
-  const uyeBul = (kayit, alan = "member_id") =>
-    uyeler.find((u) => referansMi(kayit, alan, u)) ?? tumUyeler.find((u) => referansMi(kayit, alan, u)) ?? null;
-  const peronBul = (kayit, alan = "pier_id") => peronlar.find((p) => referansMi(kayit, alan, p)) ?? null;
-  const uyeTekneleri = (uye) => tekneler.filter((t) => referansMi(t, "member_id", uye));
-  const uyeBorclari = (uye) => borclar.filter((b) => referansMi(b, "member_id", uye));
+  const etkinUye = hedefDizini(uyeler);
+  const herhangiUye = hedefDizini(tumUyeler);
+  const peronHedefi = hedefDizini(peronlar);
+  const uyeBul = (kayit, alan = "member_id") => etkinUye(kayit, alan) ?? herhangiUye(kayit, alan);
+  const peronBul = (kayit, alan = "pier_id") => peronHedefi(kayit, alan);
+  const uyeTekneleri = kaynakDizini(tekneler, "member_id");
+  const uyeBorclari = kaynakDizini(borclar, "member_id");
+  const perondakiTekneler = kaynakDizini(tekneler, "pier_id");
   const gecikmis = (uye) =>
     uyeBorclari(uye).some((b) => {
       if (!(acikBorc(b) > 0)) return false;
@@ -88,7 +163,7 @@ export function turet(veri, gun) {
     if (
       peron?.status === "occupied" ||
       !bosMu(peron?.assigned_member_id) ||
-      tekneler.some((t) => t.status !== "inactive" && referansMi(t, "pier_id", peron))
+      perondakiTekneler(peron).some((t) => t.status !== "inactive")
     )
       return "occupied";
     if (peron?.status === "reserved") return "reserved";

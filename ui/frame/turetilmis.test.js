@@ -159,3 +159,46 @@ it("bekleyenKomutlar keeps the queued commands, optionally of one name, with the
   expect(bekleyenKomutlar(bilgi)[0].alanlar).toBe('{"uye":"m1","tutar":50}');
   expect(bekleyenKomutlar(null)).toEqual([]);
 });
+
+// The lookups are indexed; they must find exactly what searching with
+// referansMi finds, in the same order, whatever the ids and `_ref`s hold.
+describe("the indexed lookups", () => {
+  it("agree with a search by referansMi over awkward ids, shared ids and local references", () => {
+    const sidler = [1, 2, "2", "3", null, undefined, "", "x", 0, -0, 7.5, "7.5", Infinity];
+    const uuidler = ["u0", "u1", "u2", "", null, 5];
+    let tohum = 7;
+    const rastgele = (n) => {
+      tohum = (tohum * 1103515245 + 12345) % 2147483648;
+      return tohum % n;
+    };
+    const sec = (dizi) => dizi[rastgele(dizi.length)];
+    const uyeler = Array.from({ length: 40 }, (_, i) => ({
+      _u: rastgele(4) ? "u" + rastgele(8) : sec(uuidler),
+      _sid: sec(sidler),
+      archived_at: rastgele(5) ? "" : "2024-01-01",
+      i,
+    }));
+    const kayit = (i) => ({
+      member_id: sec(sidler),
+      pier_id: sec(sidler),
+      ...(rastgele(2) ? { _ref: { member_id: rastgele(3) ? "u" + rastgele(8) : sec(uuidler), pier_id: "u1" } } : {}),
+      i,
+    });
+    const borclar = Array.from({ length: 200 }, (_, i) => kayit(i));
+    const tekneler = Array.from({ length: 60 }, (_, i) => kayit(i));
+    const peronlar = uyeler.slice(0, 10);
+    const t = turet({ ...bosVeri, members: uyeler, member_dues: borclar, boats: tekneler, piers: peronlar }, "2025-01-01");
+    const etkin = uyeler.filter((u) => u.archived_at === "");
+
+    for (const k of [...borclar, ...tekneler]) {
+      const beklenen =
+        etkin.find((u) => referansMi(k, "member_id", u)) ?? uyeler.find((u) => referansMi(k, "member_id", u)) ?? null;
+      expect(t.uyeBul(k)).toBe(beklenen);
+      expect(t.peronBul(k)).toBe(peronlar.find((p) => referansMi(k, "pier_id", p)) ?? null);
+    }
+    for (const u of uyeler) {
+      expect(t.uyeBorclari(u)).toEqual(borclar.filter((b) => referansMi(b, "member_id", u)));
+      expect(t.uyeTekneleri(u)).toEqual(tekneler.filter((b) => referansMi(b, "member_id", u)));
+    }
+  });
+});

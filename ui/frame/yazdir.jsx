@@ -2,6 +2,7 @@
 // element `yazdir-alani`, which the style sheet alone shows when printing. A
 // print view cannot reach the store (it is a separate root): it takes all its
 // data as properties and embeds `a4Stili`.
+import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 
 const YAZDIRMA_GECIKMESI_MS = 150;
@@ -26,7 +27,10 @@ export function icerikYazdir(icerik) {
   alan.className = "yazdir-alani";
   document.body.appendChild(alan);
   const kok = createRoot(alan);
-  kok.render(<div className="a4">{icerik}</div>);
+  // Rendered now, not when React next gets to it: a page busy with other
+  // updates (a dialog closing, the store refreshing) could otherwise reach
+  // print() with the area still empty and print a blank page.
+  flushSync(() => kok.render(<div className="a4">{icerik}</div>));
   setTimeout(() => {
     try {
       window.print();

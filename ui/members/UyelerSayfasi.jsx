@@ -1,7 +1,7 @@
 // The members list: tabs by type, debt and status, the search, the sortable
 // table and the member card at the side. Long lists render only the rows in
 // view.
-import { useMemo, useRef, useState } from "react";
+import { useMemo, useState } from "react";
 import {
   paraMetni,
   referansMi,
@@ -11,6 +11,7 @@ import {
   Simge,
   useDurum,
   useGezinti,
+  useGorunurSatirlar,
   useTablolar,
   useTuretilmisVeri,
   uyeTurleri,
@@ -27,21 +28,6 @@ import {
 } from "./uyeListesi.js";
 
 const SATIR_YUKSEKLIGI = 53;
-const PENCERELEME_ESIGI = 150;
-const EN_AZ_SATIR = 60;
-
-// The rows of a long list that are in view, with the space of the others
-// above and below. Without a measured height (before layout) the first rows.
-function useGorunurSatirlar(toplam) {
-  const kutu = useRef(null);
-  const [konum, setKonum] = useState({ ust: 0, boy: 0 });
-  if (toplam <= PENCERELEME_ESIGI) return { kutu, bas: 0, son: toplam, kaydir: undefined };
-  const adet = Math.max(EN_AZ_SATIR, Math.ceil(konum.boy / SATIR_YUKSEKLIGI) + 20);
-  const bas = Math.max(0, Math.min(toplam - 1, Math.floor(konum.ust / SATIR_YUKSEKLIGI) - 10));
-  const son = Math.min(toplam, bas + adet);
-  const kaydir = (e) => setKonum({ ust: e.currentTarget.scrollTop, boy: e.currentTarget.clientHeight });
-  return { kutu, bas, son, kaydir };
-}
 
 export function UyelerSayfasi({ aramaBaslangic = "" }) {
   const { durum } = useDurum();
@@ -101,7 +87,7 @@ export function UyelerSayfasi({ aramaBaslangic = "" }) {
         .sort(uyeSiralamasi(siralama.anahtar, siralama.yon)),
     [satirlar, sekme, arama, siralama],
   );
-  const { kutu, bas, son, kaydir } = useGorunurSatirlar(gosterilen.length);
+  const { govde, bas, son, boy } = useGorunurSatirlar(gosterilen.length, SATIR_YUKSEKLIGI);
 
   const seciliSatir = secim ? satirlar.find((r) => r.m._u === secim) : null;
   const aktif = satirlar.filter((r) => r.m.status === "active").length;
@@ -137,7 +123,7 @@ export function UyelerSayfasi({ aramaBaslangic = "" }) {
           sec={setSekme}
         />
         <AramaKutusu deger={arama} degis={setArama} etiket="Üye ara" yer="Ad, üye no, tekne, TC veya telefon…" />
-        <div className="kart uy-tablo kaydir" ref={kutu} onScroll={kaydir}>
+        <div className="kart uy-tablo kaydir">
           {gosterilen.length === 0 ? (
             <div className="bos-durum">
               <Simge ad="ara" />
@@ -158,8 +144,8 @@ export function UyelerSayfasi({ aramaBaslangic = "" }) {
                   <th>Durum</th>
                 </tr>
               </thead>
-              <tbody>
-                {bas > 0 && <tr aria-hidden="true" style={{ height: bas * SATIR_YUKSEKLIGI }} />}
+              <tbody ref={govde}>
+                {bas > 0 && <tr aria-hidden="true" style={{ height: bas * boy }} />}
                 {gosterilen.slice(bas, son).map((r) => (
                   <UyeSatiri
                     key={r.m._u}
@@ -174,7 +160,7 @@ export function UyelerSayfasi({ aramaBaslangic = "" }) {
                   />
                 ))}
                 {son < gosterilen.length && (
-                  <tr aria-hidden="true" style={{ height: (gosterilen.length - son) * SATIR_YUKSEKLIGI }} />
+                  <tr aria-hidden="true" style={{ height: (gosterilen.length - son) * boy }} />
                 )}
               </tbody>
             </table>

@@ -14,12 +14,16 @@ import {
   sayi,
   tarihMetni,
   useDurum,
+  useGorunurSatirlar,
   useSenkBilgisi,
   useTablolar,
   useTuretilmisVeri,
 } from "../frame/index.js";
 import { ayAdlari, borcDurumu, borcOzeti, gecikmisMi, odemeEtiketi } from "./finans.js";
 import { borcAc, FigurKartlari, ListeAraclari, SiradaEtiketi, tahsilatAc } from "./finansOrtak.jsx";
+
+// The height of a due's row, until one is measured.
+const BORC_SATIRI = 53;
 
 const SEKMELER = [
   ["acik", "Açık"],
@@ -58,6 +62,9 @@ export function BorclarSayfasi() {
         !anahtar || aramaMetni(`${uye ? adSoyad(uye) : ""} ${uye?.member_no ?? ""} ${b.title ?? ""}`).includes(anahtar),
     )
     .sort(({ b: a }, { b: c }) => (sekme === "odenmis" ? artan("paid_at")(c, a) : artan("due_date")(a, c)));
+
+  // Thousands of dues: only the rows in view are rendered.
+  const { govde, bas, son, boy } = useGorunurSatirlar(secili.length, BORC_SATIRI);
 
   const yol = ozet.borcluSayisi + " borçlu üye · " + paraMetni(ozet.acik) + " açık bakiye";
   const sag = (
@@ -105,7 +112,7 @@ export function BorclarSayfasi() {
               <th />
             </tr>
           </thead>
-          <tbody>
+          <tbody ref={govde}>
             {bekleyenler.map((k) => {
               const v = k.veri;
               const uye = (veri.members ?? []).find((u) => u._u === v.uye);
@@ -127,7 +134,8 @@ export function BorclarSayfasi() {
                 </tr>
               );
             })}
-            {secili.map(({ b, uye }) => {
+            {bas > 0 && <tr aria-hidden="true" style={{ height: bas * boy }} />}
+            {secili.slice(bas, son).map(({ b, uye }) => {
               const acik = acikBorc(b);
               const tahsilEdilir = acik > 0 && !!uye;
               const durumEtiketi = borcDurumu(b);
@@ -186,6 +194,7 @@ export function BorclarSayfasi() {
                 </tr>
               );
             })}
+            {son < secili.length && <tr aria-hidden="true" style={{ height: (secili.length - son) * boy }} />}
           </tbody>
         </table>
         {bekleyenler.length === 0 && secili.length === 0 && <div className="bos-durum">Bu filtrede kayıt yok.</div>}

@@ -160,6 +160,28 @@ describe("the debts page", () => {
     expect(screen.getByLabelText("Tahsil edilen tutar (₺)").value).toBe("1800,00");
   });
 
+  it("renders only the rows in view of thousands of dues, with spacers standing in for the rest", async () => {
+    const cok = Array.from({ length: 3000 }, (_, i) => ({
+      _u: "d" + i,
+      _sid: i + 1,
+      member_id: 1,
+      title: "Aidat " + i,
+      amount: 100,
+      paid_amount: 0,
+      interest_amount: 0,
+      status: "pending",
+      due_date: "2030-01-01",
+    }));
+    await kur(<BorclarSayfasi />, { tablolar: { member_dues: cok } });
+    fireEvent.click(screen.getByRole("tab", { name: "Tümü" }));
+    const gorunen = satirlar().filter((r) => r.getAttribute("aria-hidden") !== "true");
+    expect(gorunen.length).toBeGreaterThan(0);
+    expect(gorunen.length).toBeLessThanOrEqual(100);
+    expect(within(gorunen[0]).getByText("Aidat 0")).toBeTruthy();
+    const bosluk = document.querySelector("tbody tr[aria-hidden='true']");
+    expect(parseInt(bosluk.style.height, 10)).toBeGreaterThan(2500 * 40);
+  });
+
   it("disables the writing buttons while record entry is closed, yet a double click still opens the dialog", async () => {
     await kur(<BorclarSayfasi />, { durum: durumOlustur({ kayit_kapali: true }) });
     expect(screen.getByRole("button", { name: "Borç / aidat ekle" }).disabled).toBe(true);

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "temel/olcum_satiri.h"
 #include "lib/dosya_onbellegi.h"
 #include "lib/uygulama.h"
 #include "lib/veritabani.h"
@@ -120,7 +121,8 @@ int main(int argc, char** argv) {
   yaz("store into an empty cache", bosa);
   yaz("store into 400 MiB (trims 20)", doluya);
   yaz("store just under 400 MiB", sinira);
-  std::printf("store into 400 MiB: median %.3f ms, baseline (emptied cache) %.3f ms, ratio %.2fx (goal: under 5 ms, within 2x)\n",
-              doluya.ortanca, bosa.ortanca, doluya.ortanca / bosa.ortanca);
+  olcum_satiri("dolu_onbellege_yaz", doluya.ortanca, "ms", bosa.ortanca,
+               "store into an emptied cache; goal: under 5 ms, within 2x");
+  olcum_satiri("sinirda_onbellege_yaz", sinira.ortanca, "ms", bosa.ortanca, "store into an emptied cache");
   return 0;
 }

@@ -4,7 +4,7 @@
 // 60,000 dues, 30,000 collections and the rest spread over the other tables),
 // with 300 edits waiting in the outbox, as between two sync cycles.
 //
-//   tablolar_komutu       the command body and its JSON answer text
+//   tablolar_komutu       the command body writing its JSON answer text
 //   tablolar_ham_json     a plain SELECT of the same rows, each stored view
 //                         parsed and written back as one JSON answer
 //   tablolar_ham_metin    the floor: the stored texts copied into a JSON
@@ -17,10 +17,15 @@
 //                         the view, the outbox row, the feed entry and its trim
 //   kaydet_durum_nesnesi  the status object alone (kaydet builds it twice)
 //
-// Run: kayit_bench [--benchmark_repetitions=5 ...]. Not a test.
+// Run: kayit_bench [--olcek=K] [--benchmark_repetitions=5 ...]. After the
+// table, one line per goal with its baseline and ratio. --olcek=2 doubles
+// every table (200,000 records). Not a test.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
+#include <map>
+#include <string_view>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,7 +37,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "temel/olcum_satiri.h"
 #include "lib/ayar.h"
+#include "lib/bench/ham_olcum.h"
 #include "lib/dagitici.h"
 #include "lib/durum.h"
 #include "lib/giden.h"
@@ -98,6 +105,15 @@ std::string kayit_metni(const char* tablo, int i) {
   return json_yaz(k);
 }
 
+// The multiple of every table's count (--olcek).
+int olcek = 1;
+
+int kayit_toplami() {
+  int n = 0;
+  for (const auto& t : TABLOLAR) n += t.adet * olcek;
+  return n;
+}
+
 class Marina {
  public:
   Marina() {
@@ -118,7 +134,7 @@ class Marina {
                        "VALUES (?1, ?2, ?3, ?4, ?4, '2026-05-04T09:00:00+03:00')",
                        -1, &st, nullptr);
     for (const auto& t : TABLOLAR) {
-      for (int i = 0; i < t.adet; ++i) {
+      for (int i = 0; i < t.adet * olcek; ++i) {
         std::string uuid = uuid_of(t.ad, i);
         std::string metin = kayit_metni(t.ad, i);
         sqlite3_bind_text(st, 1, t.ad, -1, SQLITE_STATIC);
@@ -140,6 +156,9 @@ class Marina {
     (void)ayar_yaz(b, "son_eslesme", yerel_simdi());
     (void)ayar_yaz(b, "sinir_saat", "24");
     (void)ayar_yaz(b, "yazilir", R"({"members":["phone","name"],"boats":["name"]})");
+    // As the program sizes its page cache after the first download (and at
+    // every open) for the database it now has.
+    (void)onbellegi_boyutla(b);
   }
   // What a sync cycle does to the edits of this run: sent, then trimmed.
   void gonderildi_say() {
@@ -177,9 +196,9 @@ void tablolar_komutu(benchmark::State& state) {
   KomutOrtami ortam{m.kabuk, m.u, okuyucu};
   std::size_t bayt = 0;
   for (auto _ : state) {
-    auto cevap = tablolar_govdesi(ortam);
+    auto cevap = tablolar_metni(ortam);
     if (!cevap) state.SkipWithError(cevap.error().c_str());
-    std::string metin = json_yaz(*cevap);
+    std::string metin = std::move(*cevap);
     bayt = metin.size();
     benchmark::DoNotOptimize(metin);
   }
@@ -221,25 +240,10 @@ void tablolar_ham_metin(benchmark::State& state) {
   sqlite3* db = vt::HamErisim::db(***t);
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, "SELECT veri FROM kayit WHERE tablo = ?1", -1, &st, nullptr);
+  std::vector<std::string_view> adlar;
+  for (const auto& tablo : TABLOLAR) adlar.push_back(tablo.ad);
   for (auto _ : state) {
-    std::string metin = "{";
-    for (const auto& tablo : TABLOLAR) {
-      if (metin.size() > 1) metin += ',';
-      metin += '"';
-      metin += tablo.ad;
-      metin += "\":[";
-      bool ilk = true;
-      sqlite3_bind_text(st, 1, tablo.ad, -1, SQLITE_STATIC);
-      while (sqlite3_step(st) == SQLITE_ROW) {
-        if (!ilk) metin += ',';
-        ilk = false;
-        metin.append(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
-                     static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
-      }
-      sqlite3_reset(st);
-      metin += ']';
-    }
-    metin += '}';
+    std::string metin = ham::tablolar_metni(st, adlar);
     benchmark::DoNotOptimize(metin);
   }
   sqlite3_finalize(st);
@@ -353,7 +357,54 @@ BENCHMARK(kaydet_ham)->Unit(benchmark::kMicrosecond);
 BENCHMARK(kaydet_ham_ayni_satirlar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(kaydet_durum_nesnesi)->Unit(benchmark::kMicrosecond);
 
+// Keeps each benchmark's real time per iteration in microseconds (the
+// median when repeated) for the ratio lines printed after the table.
+class OranToplayici : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+      sureler_[r.run_name.function_name] =
+          r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e6;
+    }
+  }
+  double us(const std::string& ad) const {
+    auto it = sureler_.find(ad);
+    return it == sureler_.end() ? 0 : it->second;
+  }
+
+ private:
+  std::map<std::string, double> sureler_;
+};
+
 }  // namespace
 }  // namespace dokvara
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using namespace dokvara;
+  // --olcek=K multiplies every table's record count (K=2: 200,000 records).
+  std::vector<char*> kalan;
+  for (int i = 0; i < argc; ++i) {
+    if (std::string_view(argv[i]).starts_with("--olcek=")) olcek = std::max(1, std::atoi(argv[i] + 8));
+    else kalan.push_back(argv[i]);
+  }
+  int n = static_cast<int>(kalan.size());
+  benchmark::Initialize(&n, kalan.data());
+  if (benchmark::ReportUnrecognizedArguments(n, kalan.data())) return 1;
+  OranToplayici t;
+  benchmark::RunSpecifiedBenchmarks(&t);
+  benchmark::Shutdown();
+  const double satirlar_ham = t.us("kaydet_ham_ayni_satirlar") + t.us("kaydet_durum_nesnesi");
+  std::printf("%d records\n", kayit_toplami());
+  olcum_satiri("tablolar_komutu", t.us("tablolar_komutu") / 1e3, "ms", t.us("tablolar_ham_metin") / 1e3,
+               "tablolar_ham_metin: stored texts spliced; goal <= 2x");
+  olcum_satiri("tablolar_ham_json", t.us("tablolar_ham_json") / 1e3, "ms", t.us("tablolar_ham_metin") / 1e3,
+               "tablolar_ham_metin");
+  olcum_satiri("kaydet_komutu", t.us("kaydet_komutu"), "us", satirlar_ham,
+               "same rows raw + one status object; goal <= 1.3x");
+  olcum_satiri("kaydet_komutu_tek_satir", t.us("kaydet_komutu"), "us", t.us("kaydet_ham"),
+               "kaydet_ham: one row, one transaction");
+  return 0;
+}

@@ -19,6 +19,7 @@
 #include "kamera/sim/sim.h"
 #include "platform/gtk/cocuk_pencereler.h"
 #include "platform/gtk/sim_oturumu.h"
+#include "temel/olcum_satiri.h"
 
 using namespace dokvara::platform;
 using Saat = std::chrono::steady_clock;
@@ -101,5 +102,6 @@ int main() {
               bos.gecikme_ort_ms, bos.gecikme_en_ms);
   std::printf("16 canlı akış:     işlemci %%%.1f, döngü gecikmesi ort %.2f ms, en çok %.2f ms, %d kare (%.1f/s/hücre)\n",
               dolu.islemci_yuzde, dolu.gecikme_ort_ms, dolu.gecikme_en_ms, kare, kare / 16.0 / 10.0);
+  dokvara::olcum_satiri("dongu_gecikmesi_canli", dolu.gecikme_ort_ms, "ms", bos.gecikme_ort_ms, "16 cells without streams");
   return 0;
 }

@@ -1,9 +1,12 @@
 #include "platform/gtk/kopru_gtk.h"
 
 #include <atomic>
+#include <cstddef>
+#include <string>
 #include <optional>
 #include <utility>
 
+#include "temel/bellek.h"
 #include "temel/denetim.h"
 
 namespace dokvara::platform {
@@ -11,6 +14,9 @@ namespace dokvara::platform {
 namespace {
 
 constexpr const char* ISLEYICI = "dokvara";  // the script-message handler's name
+
+// From this size on, an answer's memory is handed back once it is sent.
+constexpr std::size_t BUYUK_YANIT = std::size_t{4} << 20;
 
 // One command call's answer. The reply object is WebKit's and is touched only
 // on the main thread, inside the queued closure; the channel itself may be
@@ -47,7 +53,7 @@ class YanitKanaliGtk final : public YanitKanali {
   void gonder(std::string zarf) {
     WebKitScriptMessageReply* yanit = yanit_;
     JSCContext* baglam = baglam_;
-    kuyruk_->ekle([yanit, baglam, zarf = std::move(zarf)] {
+    kuyruk_->ekle([yanit, baglam, zarf = std::move(zarf)]() mutable {
       // WebKit's objects are created, used and released on the main thread
       // only: a reply answered on a worker (a task's, a sync cycle's) after
       // any wait reaches WebKit here, never from the worker.
@@ -57,6 +63,12 @@ class YanitKanaliGtk final : public YanitKanali {
       g_object_unref(deger);
       webkit_script_message_reply_unref(yanit);
       g_object_unref(baglam);
+      // An answer of megabytes (every table at once) leaves its copies'
+      // memory with the allocator once it is on its way to the page.
+      if (zarf.size() >= BUYUK_YANIT) {
+        std::string().swap(zarf);
+        bos_bellegi_geri_ver();
+      }
     });
   }
 

@@ -64,11 +64,57 @@ gboolean yazdir_cb(WebKitWebView*, WebKitPrintOperation* islem, gpointer p) {
   return TRUE;
 }
 
+// Under automation WebKit makes the page's window.print() do nothing (it
+// would stop the driver). A test that prints to a file gets it back: the
+// page's window.print() asks the shell, which prints the view as the
+// "print" signal would have. The page removes its print view soon after
+// print() returns, so the call leaves a copy in its place for the shell's
+// print to find (hidden on screen like the view; the next print removes it).
+namespace otomasyon {
+
+constexpr const char* ISLEYICI = "dokvaraOtomasyonYazdir";
+
+struct Baski {
+  WebKitWebView* gorunum;
+  const PencereAyari* ayar;
+};
+
+void yazdir_istendi_cb(WebKitUserContentManager*, JSCValue*, gpointer p) {
+  const Baski& b = *static_cast<const Baski*>(p);
+  WebKitPrintOperation* islem = webkit_print_operation_new(b.gorunum);
+  yazdir_cb(b.gorunum, islem, const_cast<PencereAyari*>(b.ayar));
+  g_object_unref(islem);
+}
+
+}  // namespace otomasyon
+
 }  // namespace
 
 void yazdirmayi_bagla(WebKitWebView* gorunum, const PencereAyari* ayar) {
   DOKVARA_DENETLE(ana_is_parcacigindayiz());
   g_signal_connect(gorunum, "print", G_CALLBACK(yazdir_cb), const_cast<PencereAyari*>(ayar));
+  if (!ayar->otomasyon || ayar->yazdirma_pdf.empty()) return;
+  WebKitUserContentManager* icerik = webkit_web_view_get_user_content_manager(gorunum);
+  const std::string betik = std::string(
+                                "window.print = () => {"
+                                "  document.querySelectorAll('.otomasyon-baskisi').forEach((e) => e.remove());"
+                                "  const alan = [...document.querySelectorAll('.yazdir-alani')].pop();"
+                                "  if (alan) {"
+                                "    const kopya = alan.cloneNode(true);"
+                                "    kopya.classList.add('otomasyon-baskisi');"
+                                "    alan.classList.remove('yazdir-alani');"
+                                "    document.body.appendChild(kopya);"
+                                "  }"
+                                "  window.webkit.messageHandlers.") +
+                            otomasyon::ISLEYICI + ".postMessage(null);};";
+  WebKitUserScript* b = webkit_user_script_new(betik.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(icerik, b);
+  webkit_user_script_unref(b);
+  g_signal_connect_data(icerik, (std::string("script-message-received::") + otomasyon::ISLEYICI).c_str(),
+                        G_CALLBACK(otomasyon::yazdir_istendi_cb), new otomasyon::Baski{gorunum, ayar},
+                        [](gpointer p, GClosure*) { delete static_cast<otomasyon::Baski*>(p); }, GConnectFlags(0));
+  (void)webkit_user_content_manager_register_script_message_handler(icerik, otomasyon::ISLEYICI);
 }
 
 }  // namespace dokvara::platform

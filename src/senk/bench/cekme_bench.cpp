@@ -11,8 +11,8 @@
 //                 commits (for reading the figures; the goal compares
 //                 against ham_upsert)
 //
-// Run: cekme_bench [changes] [repetitions]. Prints the median of each. Not a
-// test.
+// Run: cekme_bench [changes] [repetitions]. Prints the median of each, one
+// line per figure with its baseline and ratio. Not a test.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -25,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "temel/olcum_satiri.h"
 #include "lib/ayar.h"
 #include "lib/uygulama.h"
 #include "lib/veritabani.h"
@@ -165,12 +166,12 @@ int calistir(int adet, int tekrar) {
     marina->istekleri_temizle();
   }
   const double c = ortanca(cekme), f = ortanca(ilk), h = ortanca(ham);
-  std::printf("%d changes, %.0f bytes of record on average, median of %d\n", adet, double(bayt) / adet, tekrar);
-  std::printf("  cekme       %7.3f s  %8.0f changes/s  %.2fx raw\n", c, adet / c, c / h);
-  std::printf("  cekme_ilk   %7.3f s  %8.0f changes/s  %.2fx raw\n", f, adet / f, f / h);
-  std::printf("  ham_upsert  %7.3f s  %8.0f rows/s\n", h, adet / h);
   const double hs = ortanca(ham_sayfali);
-  std::printf("  ham_sayfali %7.3f s  %8.0f rows/s (a transaction per 1000 rows)\n", hs, adet / hs);
+  std::printf("%d changes, %.0f bytes of record on average, median of %d\n", adet, double(bayt) / adet, tekrar);
+  olcum_satiri("cekme", c, "s", h, "ham_upsert: one prepared upsert, one transaction");
+  olcum_satiri("cekme_ilk", f, "s", h, "ham_upsert; goal <= 2x");
+  olcum_satiri("cekme_ilk_hizi", adet / f, "changes/s", 35000, "goal, at least");
+  olcum_satiri("ham_sayfali", hs, "s", h, "ham_upsert; a transaction per 1000 rows");
   (*istemci).reset();
   return 0;
 }

@@ -159,9 +159,7 @@ SahteMarina::Cevap SahteMarina::marina_cevabi(const GelenIstek& g) {
   if (get && yol == "/api/sync/degisiklikler") {
     int64_t sonra = tam_sayi(json(g.sorgu_degeri("sonra"))).value_or(0);
     int64_t limit = tam_sayi(json(g.sorgu_degeri("limit"))).value_or(1000);
-    json sayfa = veri_.sayfa(sonra, limit);
-    sayfa["imlec_son"] = veri_.son_imlec();
-    return json_cevap(200, sayfa);
+    return Cevap{200, veri_.sayfa_metni(sonra, limit, veri_.son_imlec()), "application/json"};
   }
   if (get && yol == "/api/sync/ayarlar")
     return json_cevap(200, json({{"marina", ayar_.marina},
@@ -290,6 +288,12 @@ json SahteMarina::kayit_islemi(const json& islem, const Kaynak& kaynak) {
   }
   const json* mevcut = veri_.bul(tablo, uuid);
   if (tur == "ekle") {
+    // A new member gets its member number from the web panel.
+    if (tablo == "members" && !mevcut && metin(alanlar, "member_no").empty()) {
+      std::vector<std::string> numaralar;
+      for (const json& u : veri_.kayitlar("members")) numaralar.push_back(metin(u, "member_no"));
+      alanlar["member_no"] = sonraki_uye_no(metin(alanlar, "member_type"), numaralar);
+    }
     // A creation resent under a new operation id finds its record again.
     json kayit = mevcut ? *veri_.guncelle(tablo, uuid, alanlar, kaynak)
                         : veri_.ekle(tablo, [&] { json a = alanlar; a["uuid"] = uuid; return a; }(), kaynak);

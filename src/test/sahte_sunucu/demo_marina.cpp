@@ -2,7 +2,7 @@
 // sample marina, running until it is stopped (SIGINT or SIGTERM).
 //
 //   dokvara_demo_marina [--klasor DIR] [--durum DIR [--yeni]] [--port N] [--merkez-port N]
-//                       [--istekleri-yaz]
+//                       [--istekleri-yaz] [--buyuk [KAYIT]]
 //
 // Without --durum its data lives in memory and every start begins with a
 // fresh sample. With --durum the state that requests change (the data, the
@@ -10,6 +10,9 @@
 // in DIR/durum.cbor: read at start, written within a second of a change and
 // at the stop, so a computer enrolled once stays enrolled across runs.
 // --yeni forgets the kept state and starts from a fresh sample.
+// --buyuk serves a large marina for benchmarks: the sample plus generated
+// members with their boats, dues and payments, about KAYIT records in all
+// (100000 when no number follows); it applies to a fresh sample only.
 //
 // It prints both addresses, the marina code and the login, and writes the
 // file DIR/ortam with the environment that points the program at it
@@ -18,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -36,9 +40,11 @@
 
 namespace {
 
+constexpr int BUYUK_MARINA_KAYDI = 100000;
+
 void kullanim() {
   std::cerr << "kullanım: dokvara_demo_marina [--klasor KLASÖR] [--durum KLASÖR [--yeni]] [--port N] "
-               "[--merkez-port N] [--istekleri-yaz]\n";
+               "[--merkez-port N] [--istekleri-yaz] [--buyuk [KAYIT]]\n";
 }
 
 // Reads the kept state; nullopt (and `hata` says why) when the file is there
@@ -88,6 +94,7 @@ int main(int argc, char** argv) {
   fs::path durum_klasoru;
   int port = 0, merkez_port = 0;
   bool istekleri_yaz = false, yeni = false;
+  int buyuk = 0;  // records of the large marina; 0 for the small sample
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto deger = [&]() -> std::string {
@@ -103,6 +110,10 @@ int main(int argc, char** argv) {
     else if (a == "--port") port = std::atoi(deger().c_str());
     else if (a == "--merkez-port") merkez_port = std::atoi(deger().c_str());
     else if (a == "--istekleri-yaz") istekleri_yaz = true;
+    else if (a == "--buyuk") {
+      buyuk = BUYUK_MARINA_KAYDI;
+      if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9') buyuk = std::max(1, std::atoi(argv[++i]));
+    }
     else {
       kullanim();
       return 2;
@@ -140,7 +151,10 @@ int main(int argc, char** argv) {
   try {
     marina = SahteMarina::baslat(SunucuAyarlari::varsayilan(), klasor, port, merkez_port);
     if (!kayitli) {
-      demo_marinasini_kur(*marina);
+      if (buyuk > 0)
+        buyuk_marinayi_kur(*marina, buyuk);
+      else
+        demo_marinasini_kur(*marina);
     } else if (!marina->durum_yukle(*kayitli)) {
       std::cerr << "Demo marinanın kayıtlı durumu bu sürümle okunamıyor: " << durum_dosyasi.string()
                 << "\nBaştan başlamak için: scripts/demo-marina --yeni\n";

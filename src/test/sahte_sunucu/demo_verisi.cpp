@@ -165,9 +165,7 @@ void demo_marinasini_kur(SahteMarina& marina) {
                               "Ünal",   "Işık",   "Sarı",   "Balcı", "Özkan",  "Duman",  "Erol",   "Keskin",
                               "Turan",  "Sönmez", "Ekinci", "Altun"};
     const char* ilceler[] = {"Kıyıköy", "Vize", "Saray", "Pınarhisar"};
-    std::map<std::string, int> sayac;
-    const std::map<std::string, std::string> onekler = {{"uye", "U"},        {"yonetim", "Y"}, {"calisan", "C"},
-                                                        {"gecici_uye", "G"}, {"misafir", "M"}, {"uye_degil", "D"}};
+    std::vector<std::string> numaralar;
     std::vector<json> uyeler;
     for (int i = 0; i < 36; ++i) {
       std::string tur = "uye";
@@ -177,8 +175,8 @@ void demo_marinasini_kur(SahteMarina& marina) {
       if (i == 33) tur = "misafir";
       if (i == 35) tur = "uye_degil";
       std::string durum = i == 12 ? "passive" : i == 27 ? "suspended" : i == 31 ? "inactive" : "active";
-      char no[16];
-      std::snprintf(no, sizeof no, "%s%03d", onekler.at(tur).c_str(), ++sayac[tur]);
+      const std::string no = sonraki_uye_no(tur, numaralar);
+      numaralar.push_back(no);
       char tel[32];
       std::snprintf(tel, sizeof tel, "05%02d %03d %02d %02d", 30 + i % 26, 100 + (i * 37) % 900, (i * 13) % 100,
                     (i * 29) % 100);

@@ -13,6 +13,13 @@ namespace dokvara::test {
 // Fills an empty fake marina with the sample (changes of source "ilk").
 void demo_marinasini_kur(SahteMarina& marina);
 
+// Fills an empty fake marina with the sample and then with generated members
+// and their boats, dues, collections, receipts, cash-book lines and meter
+// readings (the sample's shapes, Turkish names) until it holds at least
+// `hedef_kayit` records (demo_verisi_buyuk.cpp). The change log is then one
+// "ilk" change per record.
+void buyuk_marinayi_kur(SahteMarina& marina, int hedef_kayit);
+
 // Today's collections, receipts and cash-book lines of two debtors among
 // `uyeler` (the members as added, balances already set) and an overdue fine
 // of a third; receipt numbers continue from `makbuz_no`.

@@ -3,6 +3,7 @@
 // state the pages show: to review, expiring soon, expired, visible to the
 // office only, with a note.
 #include "test/sahte_sunucu/demo_verisi.h"
+#include "test/sahte_sunucu/resim.h"
 
 #include "test/sahte_sunucu/yardimci.h"
 
@@ -58,7 +59,8 @@ void demo_uyelerini_genislet(MarinaVerisi& v, const std::vector<json>& uyeler, c
     bool incelendi;
     bool gorunur;
     const char* not_metni;
-    int yas;  // days since upload
+    int yas;           // days since upload
+    int resim = -1;    // a photo a member sent (the boat picture of that colour), not a PDF
   };
   const Evrak evraklar[] = {
       {5, "sigorta", "Kasko poliçesi 2026", "uye", 9, false, true, nullptr, 2},
@@ -70,20 +72,25 @@ void demo_uyelerini_genislet(MarinaVerisi& v, const std::vector<json>& uyeler, c
       {10, "diger", "Motor bakım faturası", "uye", 0, false, true, nullptr, 1},
       {0, "sigorta", "Sigorta poliçesi", "uye", 14, true, true, nullptr, 20},
       {0, "kimlik", "Kimlik kopyası", "ofis", 0, true, false, "Aslı görüldü.", 90},
+      {11, "diger", "Tekne fotoğrafı (ekspertiz)", "uye", 0, false, true, "Sigorta ekspertizi için.", 3, 2},
+      {12, "ruhsat", "Ruhsat fotoğrafı", "uye", 330, true, true, nullptr, 12, 4},
   };
   for (const Evrak& e : evraklar) {
     const json& uye = uyeler[e.uye];
     const std::string ad = metin(uye, "first_name") + " " + metin(uye, "last_name");
-    std::string pdf = kucuk_pdf(e.baslik, {tam_ad, "Uye: " + ad + " (" + metin(uye, "member_no") + ")",
-                                           "Bu belge ornek veridir."});
+    const bool resim = e.resim >= 0;
+    const std::string mime = resim ? "image/png" : "application/pdf";
+    std::string pdf = resim ? tekne_png(e.resim)
+                            : kucuk_pdf(e.baslik, {tam_ad, "Uye: " + ad + " (" + metin(uye, "member_no") + ")",
+                                                   "Bu belge ornek veridir."});
     const bool teknesi_var = e.uye < 26;
     json kayit = v.ekle("member_documents",
                         {{"member_id", uye["id"]},
                          {"boat_id", teknesi_var && std::string(e.kategori) != "kimlik" ? tekneler[e.uye]["id"] : json()},
                          {"kategori", e.kategori},
                          {"baslik", e.baslik},
-                         {"orijinal_ad", std::string(e.kategori) + ".pdf"},
-                         {"mime", "application/pdf"},
+                         {"orijinal_ad", std::string(e.kategori) + (resim ? ".png" : ".pdf")},
+                         {"mime", mime},
                          {"boyut", pdf.size()},
                          {"yukleyen_tur", e.yukleyen},
                          {"uyeye_gorunur", e.gorunur},
@@ -92,7 +99,7 @@ void demo_uyelerini_genislet(MarinaVerisi& v, const std::vector<json>& uyeler, c
                          {"created_at", gun_sonra(-e.yas) + " 10:30:00"},
                          {"incelendi_at", e.incelendi ? json(gun_sonra(-e.yas) + " 15:00:00") : json()}},
                         ilk);
-    dosyalar.push_back({"evrak:" + metin(kayit, "uuid"), {"application/pdf", pdf}});
+    dosyalar.push_back({"evrak:" + metin(kayit, "uuid"), {mime, pdf}});
   }
 }
 

@@ -15,6 +15,11 @@ json Degisiklik::json_bicimi() const {
   return d;
 }
 
+const std::string& Degisiklik::metin() const {
+  if (metin_.empty()) metin_ = json_metni(json_bicimi());
+  return metin_;
+}
+
 const std::vector<std::string>& MarinaVerisi::tablo_adlari() {
   static const std::vector<std::string> adlar = {
       "members",          "boats",           "piers",
@@ -132,6 +137,22 @@ json MarinaVerisi::sayfa(int64_t sonra, int64_t limit) const {
     imlec = it->imlec;
   }
   return {{"degisiklikler", std::move(liste)}, {"imlec", imlec}, {"daha_var", it != gunluk_.end()}};
+}
+
+std::string MarinaVerisi::sayfa_metni(int64_t sonra, int64_t limit, int64_t imlec_son) const {
+  limit = std::clamp<int64_t>(limit, 1, 1000);
+  auto it = std::upper_bound(gunluk_.begin(), gunluk_.end(), sonra,
+                             [](int64_t s, const Degisiklik& d) { return s < d.imlec; });
+  int64_t imlec = sonra;
+  std::string liste;
+  for (int64_t n = 0; it != gunluk_.end() && n < limit; ++it, ++n) {
+    if (!liste.empty()) liste += ',';
+    liste += it->metin();
+    imlec = it->imlec;
+  }
+  // The keys in the order the JSON writer sorts them.
+  return std::string("{\"daha_var\":") + (it != gunluk_.end() ? "true" : "false") + ",\"degisiklikler\":[" + liste +
+         "],\"imlec\":" + std::to_string(imlec) + ",\"imlec_son\":" + std::to_string(imlec_son) + "}";
 }
 
 void MarinaVerisi::veri_setini_yenile() {

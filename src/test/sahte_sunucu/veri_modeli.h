@@ -33,6 +33,12 @@ struct Degisiklik {
 
   // The change as the server sends it: {t, id, i, u, v, k, c}.
   nlohmann::json json_bicimi() const;
+  // The same as compact JSON text, written once and kept (a change never
+  // changes once logged).
+  const std::string& metin() const;
+
+ private:
+  mutable std::string metin_;
 };
 
 class MarinaVerisi {
@@ -68,6 +74,10 @@ class MarinaVerisi {
   // Changes after position `sonra`, at most `limit`, as the pull's reply
   // {degisiklikler, imlec, daha_var}.
   nlohmann::json sayfa(int64_t sonra, int64_t limit) const;
+  // The same reply with `imlec_son`, as JSON text put together from the
+  // changes' kept texts, so that serving a large log costs no more than
+  // copying it.
+  std::string sayfa_metni(int64_t sonra, int64_t limit, int64_t imlec_son) const;
   const std::vector<Degisiklik>& gunluk() const { return gunluk_; }
 
   // The server's data set is replaced: the log starts again from position 1

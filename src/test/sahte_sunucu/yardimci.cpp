@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -192,6 +193,21 @@ std::string kirp(std::string_view s) {
 
 std::string json_metni(const nlohmann::json& deger) {
   return deger.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string sonraki_uye_no(const std::string& tur, const std::vector<std::string>& mevcut) {
+  static const std::map<std::string, std::string> onekler = {{"uye", "U"},        {"yonetim", "Y"}, {"calisan", "C"},
+                                                             {"gecici_uye", "G"}, {"misafir", "M"}, {"uye_degil", "D"}};
+  const auto it = onekler.find(tur);
+  const std::string onek = it == onekler.end() ? "U" : it->second;
+  int en_buyuk = 0;
+  for (const std::string& no : mevcut)
+    if (no.size() > onek.size() && no.compare(0, onek.size(), onek) == 0 &&
+        no.find_first_not_of("0123456789", onek.size()) == std::string::npos)
+      en_buyuk = std::max(en_buyuk, std::stoi(no.substr(onek.size())));
+  char no[16];
+  std::snprintf(no, sizeof no, "%s%03d", onek.c_str(), en_buyuk + 1);
+  return no;
 }
 
 }  // namespace dokvara::test

@@ -20,6 +20,11 @@ std::string uuid_uret();
 // `bayt` random bytes as lower-case hexadecimal.
 std::string rastgele_onaltilik(std::size_t bayt);
 
+// The next member number the web panel gives a member of type `tur`
+// ("uye" → "U", "yonetim" → "Y", ...; an unknown type as "uye"), after the
+// numbers `mevcut` already holds: "U001", "U002", ...
+std::string sonraki_uye_no(const std::string& tur, const std::vector<std::string>& mevcut);
+
 // The local date "YYYY-MM-DD" and date and time "YYYY-MM-DD HH:MM:SS".
 std::string bugun_metni();
 std::string simdi_metni();

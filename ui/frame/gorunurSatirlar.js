@@ -1,0 +1,58 @@
+// The rows of a long table that are in view, so that a table of thousands
+// renders a few dozen rows and two spacers standing in for the others. The
+// table may scroll inside its own box or with the page: the window follows
+// where its body stands in the viewport, measured on every scroll (of any
+// element) and resize, once per frame.
+import { useEffect, useRef, useState } from "react";
+
+// Up to this many rows every row is rendered.
+export const PENCERELEME_ESIGI = 150;
+// Rendered before the place is measured (and at least, after).
+const EN_AZ_SATIR = 60;
+// Rows rendered beyond the view on each side.
+const PAY = 10;
+
+const kareIste = (f) => (window.requestAnimationFrame ? window.requestAnimationFrame(f) : setTimeout(f, 16));
+const kareBirak = (k) => (window.cancelAnimationFrame ? window.cancelAnimationFrame(k) : clearTimeout(k));
+
+// `toplam` rows of about `satirBoyu` pixels (the first rendered row's height
+// is used once there is one). Answers the ref for the table's <tbody>, the
+// first row to render and the one after the last, and the row height for
+// the spacers.
+export function useGorunurSatirlar(toplam, satirBoyu) {
+  const govde = useRef(null);
+  const [yer, setYer] = useState({ bas: 0, adet: EN_AZ_SATIR, boy: satirBoyu });
+  const pencereli = toplam > PENCERELEME_ESIGI;
+
+  useEffect(() => {
+    if (!pencereli) return undefined;
+    let kare = null;
+    const olc = () => {
+      kare = null;
+      const g = govde.current;
+      if (!g) return;
+      const satir = g.querySelector("tr:not([aria-hidden])");
+      const boy = satir && satir.offsetHeight > 0 ? satir.offsetHeight : satirBoyu;
+      const ust = Math.max(0, -g.getBoundingClientRect().top);
+      const gorunen = window.innerHeight || 0;
+      const bas = Math.max(0, Math.floor(ust / boy) - PAY);
+      const adet = Math.max(EN_AZ_SATIR, Math.ceil(gorunen / boy) + 2 * PAY);
+      setYer((o) => (o.bas === bas && o.adet === adet && o.boy === boy ? o : { bas, adet, boy }));
+    };
+    const iste = () => {
+      if (kare === null) kare = kareIste(olc);
+    };
+    document.addEventListener("scroll", iste, true);
+    window.addEventListener("resize", iste);
+    olc();
+    return () => {
+      document.removeEventListener("scroll", iste, true);
+      window.removeEventListener("resize", iste);
+      if (kare !== null) kareBirak(kare);
+    };
+  }, [pencereli, satirBoyu]);
+
+  if (!pencereli) return { govde, bas: 0, son: toplam, boy: satirBoyu };
+  const bas = Math.min(yer.bas, Math.max(0, toplam - 1));
+  return { govde, bas, son: Math.min(toplam, bas + yer.adet), boy: yer.boy };
+}
