@@ -1,5 +1,7 @@
 #include "dosya/dosya_getir.h"
 
+#include <algorithm>
+
 #include <cctype>
 
 #include "lib/ayar.h"
@@ -116,7 +118,7 @@ std::string mime_turu(const std::optional<std::string>& baslik) {
 }
 
 Sonuc<OnbellekDosyasi> dosya_getir(Uygulama& u, std::string_view tur, std::string_view uuid,
-                                   const std::optional<std::string>& yol) {
+                                   const std::optional<std::string>& yol, bool tazele) {
   if (auto kuyrukta = TRY(kuyruktan(u, tur, uuid))) return std::move(*kuyrukta);
   if (!uuid_bicimi_mi(uuid)) return hata(GECERSIZ_KAYIT);
   const Konum konum = TRY(konum_bul(tur, uuid, yol));
@@ -126,7 +128,7 @@ Sonuc<OnbellekDosyasi> dosya_getir(Uygulama& u, std::string_view tur, std::strin
   {
     VtTutucu t = TRY(vt_al(u));
     kusak = u.veri_kusagi.load();
-    if (auto onbellekte = TRY(dosya_onbellekten_oku(**t, konum.anahtar))) return std::move(*onbellekte);
+    if (auto onbellekte = TRY(dosya_onbellekten_oku(**t, konum.anahtar, tazele))) return std::move(*onbellekte);
     base = TRY(ayar_oku(**t, "base")).value_or("");
     anahtar = TRY(ayar_oku(**t, "anahtar")).value_or("");
   }
@@ -147,6 +149,32 @@ Sonuc<OnbellekDosyasi> dosya_getir(Uygulama& u, std::string_view tur, std::strin
   // it is handed over but not kept in the new database.
   if (u.veri_kusagi.load() == kusak) dosya_onbellege_yaz(**t, konum.anahtar, dosya.mime, dosya.veri);
   return dosya;
+}
+
+Sonuc<OnbellekParcasi> parca_kes(OnbellekDosyasi dosya, int64_t bas) {
+  const std::size_t boyut = dosya.veri.size();
+  if (bas < 0 || static_cast<uint64_t>(bas) > boyut) return hata(PARCA_YOK);
+  const auto ilk = dosya.veri.begin() + static_cast<std::ptrdiff_t>(bas);
+  const auto son = ilk + static_cast<std::ptrdiff_t>(std::min(DOSYA_PARCASI, boyut - static_cast<std::size_t>(bas)));
+  return OnbellekParcasi{std::move(dosya.mime), boyut, std::vector<uint8_t>(ilk, son)};
+}
+
+Sonuc<OnbellekParcasi> dosya_parcasi_getir(Uygulama& u, std::string_view tur, std::string_view uuid,
+                                           const std::optional<std::string>& yol, int64_t bas) {
+  if (bas < 0) return hata(PARCA_YOK);
+  // A queued file is small and read whole; so is one that must be
+  // downloaded again (the download stores it for the pieces after it).
+  if (auto kuyrukta = TRY(kuyruktan(u, tur, uuid))) return parca_kes(std::move(*kuyrukta), bas);
+  if (!uuid_bicimi_mi(uuid)) return hata(GECERSIZ_KAYIT);
+  const Konum konum = TRY(konum_bul(tur, uuid, yol));
+  {
+    VtTutucu t = TRY(vt_al(u));
+    if (auto parca = TRY(dosya_onbellekten_parca_oku(**t, konum.anahtar, bas, DOSYA_PARCASI))) {
+      if (static_cast<uint64_t>(bas) > parca->boyut) return hata(PARCA_YOK);
+      return std::move(*parca);
+    }
+  }
+  return parca_kes(TRY(dosya_getir(u, tur, uuid, yol, false)), bas);
 }
 
 }  // namespace dokvara::dosya

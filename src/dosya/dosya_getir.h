@@ -61,9 +61,31 @@ std::string yuzde_kodla(std::string_view metin);
 // any byte other than a tab or visible ASCII.
 std::string mime_turu(const std::optional<std::string>& baslik);
 
-// The file (MIME type, possibly empty, and bytes), or the user's text.
+// The most bytes one answer of `dosya_al` carries. Every file a user can
+// upload crosses whole; a larger one (a custodian document of up to 20 MB)
+// crosses in pieces, which the page asks for with `bas` and puts together,
+// so that no single answer holds the window's threads for long or needs
+// the whole file's Base64 text at once on both sides.
+inline constexpr std::size_t DOSYA_PARCASI = 12u * 1024 * 1024;
+inline constexpr const char* PARCA_YOK = "Dosyanın istenen parçası yok.";
+
+// The file (MIME type, possibly empty, and bytes), or the user's text. A
+// cache hit makes the entry the most recently used unless `tazele` is false
+// (a later piece of a file whose first piece did so).
 // Requires: the caller has checked the lock.
 [[nodiscard]] Sonuc<OnbellekDosyasi> dosya_getir(Uygulama& u, std::string_view tur, std::string_view uuid,
-                                                 const std::optional<std::string>& yol);
+                                                 const std::optional<std::string>& yol, bool tazele = true);
+
+// At most DOSYA_PARCASI bytes of the file from byte `bas` on, with its MIME
+// type and whole size: a later piece of a file whose first piece came from
+// dosya_getir. The sources are tried in the same order; a cached file is
+// read from `bas` alone, without loading the rest of it or marking it as
+// used. A `bas` below 0 or past the end answers PARCA_YOK.
+// Requires: the caller has checked the lock.
+[[nodiscard]] Sonuc<OnbellekParcasi> dosya_parcasi_getir(Uygulama& u, std::string_view tur, std::string_view uuid,
+                                                         const std::optional<std::string>& yol, int64_t bas);
+
+// The piece of `dosya` that dosya_parcasi_getir answers from byte `bas`.
+[[nodiscard]] Sonuc<OnbellekParcasi> parca_kes(OnbellekDosyasi dosya, int64_t bas);
 
 }  // namespace dokvara::dosya

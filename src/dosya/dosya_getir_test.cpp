@@ -143,6 +143,66 @@ TEST_F(DosyaGetir, SunucununCevaplari) {
   EXPECT_EQ(al_hata("evrak", EVRAK), HENUZ_INDIRILMEMIS);
 }
 
+// A file larger than one answer crosses in pieces of DOSYA_PARCASI bytes,
+// asked for by where each starts; put together they are the file.
+TEST_F(DosyaGetir, BuyukDosyaParcaParcaGelir) {
+  std::string dosya(2 * DOSYA_PARCASI + 5, '\0');
+  for (std::size_t i = 0; i < dosya.size(); ++i) dosya[i] = static_cast<char>((i * 7919) >> 5);
+  o_.vt.ile([&](vt::Baglanti& b) {
+    dosya_onbellege_yaz(b, std::string("yediemin:") + EVRAK, "application/pdf",
+                        std::span(reinterpret_cast<const uint8_t*>(dosya.data()), dosya.size()));
+  });
+  const int64_t p = static_cast<int64_t>(DOSYA_PARCASI), n = static_cast<int64_t>(dosya.size());
+  o_.marina->dosya_koy(std::string("yediemin:") + TEKNE2, "application/pdf", std::string(DOSYA_PARCASI + 2, 's'));
+  const auto sunucudan_parca = o_.cagir("dosya_al", {{"tur", "yediemin"}, {"uuid", TEKNE2}, {"bas", p}});
+  o_.marina->durdur();
+  auto parca = [&](std::optional<int64_t> bas) {
+    json a = {{"tur", "yediemin"}, {"uuid", EVRAK}};
+    if (bas) a["bas"] = *bas;
+    return o_.cagir("dosya_al", a);
+  };
+  struct Durum {
+    std::optional<int64_t> bas;
+    std::size_t ilk, uzunluk;
+  } durumlar[] = {{std::nullopt, 0, DOSYA_PARCASI}, {0, 0, DOSYA_PARCASI}, {p, DOSYA_PARCASI, DOSYA_PARCASI},
+                  {2 * p, 2 * DOSYA_PARCASI, 5}, {n, dosya.size(), 0}, {2 * p + 3, 2 * DOSYA_PARCASI + 3, 2}};
+  for (const auto& d : durumlar) {
+    auto c = parca(d.bas);
+    ASSERT_TRUE(c.deger) << c.hata.value_or("");
+    // Compared whole, printed short: a piece is megabytes of text.
+    EXPECT_TRUE(*c.deger == json({{"b64", DosyaOrtami::b64(std::string_view(dosya).substr(d.ilk, d.uzunluk))},
+                                  {"boyut", dosya.size()},
+                                  {"mime", "application/pdf"}}))
+        << "bas " << d.bas.value_or(-99) << ": " << c.deger->value("b64", "").size() << " Base64 characters";
+  }
+  for (int64_t bas : {n + 1, int64_t{-1}}) EXPECT_EQ(parca(bas).hata, PARCA_YOK) << bas;
+
+  // Only the first piece marks the file as used (the mark rewrites the row).
+  o_.vt.sql("UPDATE dosya SET zaman = '2000-01-01T00:00:00+03:00'");
+  const std::string zaman = "SELECT zaman FROM dosya WHERE anahtar = 'yediemin:" + std::string(EVRAK) + "'";
+  ASSERT_TRUE(parca(p).deger);
+  EXPECT_EQ(o_.vt.metin(zaman).value(), "2000-01-01T00:00:00+03:00");
+  ASSERT_TRUE(parca(std::nullopt).deger);
+  EXPECT_GT(o_.vt.metin(zaman).value(), "2001");
+
+  // A later piece comes from where the first did: the queue before the
+  // cache, and the server when the file is in neither (then kept).
+  const std::string kuyruktaki(DOSYA_PARCASI + 3, 'k');
+  o_.kuyruk_satiri("y9", "evrak", UYE, kuyruktaki);
+  o_.vt.ile([&](vt::Baglanti& b) {
+    dosya_onbellege_yaz(b, std::string("evrak:") + UYE, "image/png", std::vector<uint8_t>(9));
+  });
+  auto c = o_.cagir("dosya_al", {{"tur", "evrak"}, {"uuid", UYE}, {"bas", p}});
+  EXPECT_EQ(c.deger, json({{"b64", DosyaOrtami::b64("kkk")}, {"boyut", DOSYA_PARCASI + 3}, {"mime", "application/pdf"}}));
+  EXPECT_EQ(sunucudan_parca.deger,
+            json({{"b64", DosyaOrtami::b64("ss")}, {"boyut", DOSYA_PARCASI + 2}, {"mime", "application/pdf"}}));
+  EXPECT_EQ(o_.vt.sayi("SELECT count(*) FROM dosya WHERE anahtar = 'yediemin:" + std::string(TEKNE2) + "'"), 1);
+
+  // A file of one piece or less is one answer, as ever.
+  o_.kuyruk_satiri("y1", "evrak", EVRAK, "%PDF");
+  EXPECT_EQ(al("yukleme", "y1"), json({{"b64", DosyaOrtami::b64("%PDF")}, {"boyut", 4}, {"mime", "application/pdf"}}));
+}
+
 TEST(DosyaYardimcilari, MimeVeYuzdeKodlama) {
   EXPECT_EQ(mime_turu("application/pdf; charset=binary"), "application/pdf");
   EXPECT_EQ(mime_turu(" \timage/PNG \t"), "image/PNG");

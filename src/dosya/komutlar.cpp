@@ -1,5 +1,7 @@
 #include "dosya/komutlar.h"
 
+#include <algorithm>
+
 #include "dosya/dosya_getir.h"
 #include "dosya/indirilenler.h"
 #include "dosya/yukleme.h"
@@ -19,9 +21,11 @@ CagriSonucu dosya_al_govdesi(KomutOrtami& o) {
   std::string tur = TRY(o.argumanlar.metin("tur"));
   std::string uuid = TRY(o.argumanlar.metin("uuid"));
   std::optional<std::string> yol = TRY(o.argumanlar.secimli_metin("yol"));
-  OnbellekDosyasi dosya = TRY(dosya_getir(o.uygulama, tur, uuid, yol));
-  const std::string_view bayt(reinterpret_cast<const char*>(dosya.veri.data()), dosya.veri.size());
-  return json{{"b64", base64_yaz(bayt)}, {"boyut", dosya.veri.size()}, {"mime", dosya.mime}};
+  const int64_t bas = TRY(o.argumanlar.secimli_tamsayi("bas")).value_or(0);
+  // A later piece reads only itself and leaves the file's use mark alone:
+  // the mark rewrites the cached row, bytes and all.
+  if (bas != 0) return parca_yaniti(TRY(dosya_parcasi_getir(o.uygulama, tur, uuid, yol, bas)));
+  return dosya_al_yaniti(TRY(dosya_getir(o.uygulama, tur, uuid, yol)), 0);
 }
 
 CagriSonucu dosya_kaydet_govdesi(KomutOrtami& o) {
@@ -67,7 +71,8 @@ CagriSonucu yukleme_kaldir_govdesi(KomutOrtami& o) {
 }
 
 using Tur = ArgumanTuru;
-constexpr ArgumanTanimi DOSYA_AL[] = {{"tur", Tur::Metin}, {"uuid", Tur::Metin}, {"yol", Tur::Metin, true}};
+constexpr ArgumanTanimi DOSYA_AL[] = {
+    {"tur", Tur::Metin}, {"uuid", Tur::Metin}, {"yol", Tur::Metin, true}, {"bas", Tur::Tamsayi, true}};
 constexpr ArgumanTanimi DOSYA_KAYDET[] = {
     {"tur", Tur::Metin}, {"uuid", Tur::Metin}, {"yol", Tur::Metin, true}, {"ad", Tur::Metin}};
 constexpr ArgumanTanimi DOSYA_YUKLE[] = {{"tur", Tur::Metin},  {"hedef", Tur::Metin}, {"ad", Tur::Metin},
@@ -84,6 +89,15 @@ constexpr KomutTanimi KOMUTLAR[] = {
 };
 
 }  // namespace
+
+json parca_yaniti(const OnbellekParcasi& parca) {
+  const std::string_view bayt(reinterpret_cast<const char*>(parca.veri.data()), parca.veri.size());
+  return json{{"b64", base64_yaz(bayt)}, {"boyut", parca.boyut}, {"mime", parca.mime}};
+}
+
+Sonuc<json> dosya_al_yaniti(OnbellekDosyasi dosya, int64_t bas) {
+  return parca_yaniti(TRY(parca_kes(std::move(dosya), bas)));
+}
 
 json yukleme_satiri_json(const YuklemeKaydi& k) {
   return json{{"id", k.id},

@@ -164,6 +164,12 @@ Sonuc<int64_t> Argumanlar::tamsayi(std::string_view ad) const {
   return v->get<int64_t>();
 }
 
+Sonuc<std::optional<int64_t>> Argumanlar::secimli_tamsayi(std::string_view ad) const {
+  const json* v = TRY(oku(ad, ArgumanTuru::Tamsayi, true, {}));
+  if (v == nullptr) return std::optional<int64_t>();
+  return std::optional<int64_t>(v->get<int64_t>());
+}
+
 Sonuc<bool> Argumanlar::mantiksal(std::string_view ad) const {
   const json* v = TRY(oku(ad, ArgumanTuru::Mantiksal, false, {}));
   return v->get<bool>();

@@ -85,6 +85,7 @@ class Argumanlar {
   [[nodiscard]] Sonuc<std::string> metin(std::string_view ad) const;
   [[nodiscard]] Sonuc<std::optional<std::string>> secimli_metin(std::string_view ad) const;
   [[nodiscard]] Sonuc<int64_t> tamsayi(std::string_view ad) const;
+  [[nodiscard]] Sonuc<std::optional<int64_t>> secimli_tamsayi(std::string_view ad) const;
   [[nodiscard]] Sonuc<bool> mantiksal(std::string_view ad) const;
   [[nodiscard]] Sonuc<JsonNesnesi> nesne(std::string_view ad, Sekil sekil = {}) const;
   [[nodiscard]] Sonuc<std::optional<JsonNesnesi>> secimli_nesne(std::string_view ad,

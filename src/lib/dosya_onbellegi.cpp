@@ -15,6 +15,7 @@ constexpr std::string_view EN_ESKILERI_SIL =
     "DELETE FROM dosya WHERE anahtar IN (SELECT anahtar FROM dosya WHERE anahtar != ?1 "
     "ORDER BY zaman LIMIT 20)";
 constexpr std::string_view OKU = "SELECT mime, veri FROM dosya WHERE anahtar = ?1";
+constexpr std::string_view PARCA_BILGISI = "SELECT rowid, mime, length(veri) FROM dosya WHERE anahtar = ?1";
 constexpr std::string_view KULLANILDI = "UPDATE dosya SET zaman = ?2 WHERE anahtar = ?1";
 
 constexpr int KIRPMA_GECISI = 20;
@@ -46,7 +47,8 @@ void dosya_onbellege_yaz(vt::Baglanti& b, std::string_view anahtar, std::string_
   kirp(b, anahtar, sinir);
 }
 
-Sonuc<std::optional<OnbellekDosyasi>> dosya_onbellekten_oku(vt::Baglanti& b, std::string_view anahtar) {
+Sonuc<std::optional<OnbellekDosyasi>> dosya_onbellekten_oku(vt::Baglanti& b, std::string_view anahtar,
+                                                             bool tazele) {
   OnbellekDosyasi dosya;
   {
     vt::Deyim d = TRY(b.hazirla(OKU));
@@ -55,8 +57,25 @@ Sonuc<std::optional<OnbellekDosyasi>> dosya_onbellekten_oku(vt::Baglanti& b, std
     dosya.mime = TRY(d.metin(0)).value_or("");
     dosya.veri = TRY(d.blob(1)).value_or(std::vector<uint8_t>());
   }
-  (void)vt::yurut(b, KULLANILDI, anahtar, yerel_simdi());
+  if (tazele) (void)vt::yurut(b, KULLANILDI, anahtar, yerel_simdi());
   return std::optional<OnbellekDosyasi>(std::move(dosya));
+}
+
+Sonuc<std::optional<OnbellekParcasi>> dosya_onbellekten_parca_oku(vt::Baglanti& b, std::string_view anahtar,
+                                                                 int64_t bas, std::size_t en_cok) {
+  OnbellekParcasi parca;
+  int64_t satir = 0;
+  {
+    vt::Deyim d = TRY(b.hazirla(PARCA_BILGISI));
+    TRY(d.bagla(1, anahtar));
+    if (!TRY(d.adim())) return std::optional<OnbellekParcasi>();
+    satir = TRY(d.tamsayi(0)).value_or(0);
+    parca.mime = TRY(d.metin(1)).value_or("");
+    parca.boyut = static_cast<std::size_t>(TRY(d.tamsayi(2)).value_or(0));
+  }
+  if (bas >= 0 && static_cast<uint64_t>(bas) <= parca.boyut)
+    parca.veri = TRY(b.blob_parcasi("dosya", "veri", satir, bas, en_cok));
+  return std::optional<OnbellekParcasi>(std::move(parca));
 }
 
 }  // namespace dokvara

@@ -44,9 +44,29 @@ void dosya_onbellege_yaz(vt::Baglanti& b, std::string_view anahtar, std::string_
                          std::span<const uint8_t> veri, int64_t sinir = ONBELLEK_SINIRI);
 
 // The entry under `anahtar`, made the most recently used (a failure of that
-// refresh is ignored); nothing when there is none. A failed read gives the
-// database's message.
+// refresh is ignored) unless `tazele` is false; nothing when there is none. A
+// failed read gives the database's message. The refresh rewrites the entry's
+// row, bytes and all, so a reader of a later piece of the same file leaves it
+// to the first piece's read.
 [[nodiscard]] Sonuc<std::optional<OnbellekDosyasi>> dosya_onbellekten_oku(vt::Baglanti& b,
-                                                                        std::string_view anahtar);
+                                                                        std::string_view anahtar,
+                                                                        bool tazele = true);
+
+// A piece of a cached file: its MIME type, the whole file's size and at most
+// the asked number of bytes from the asked start.
+struct OnbellekParcasi {
+  std::string mime;
+  std::size_t boyut = 0;
+  std::vector<uint8_t> veri;
+};
+
+// Up to `en_cok` bytes of the entry under `anahtar` from byte `bas` on, read
+// without loading the rest of the file and without marking the entry as used
+// (the reader of the first piece did); nothing when there is no entry. A
+// `bas` outside the file gives no bytes (the caller compares it with
+// `boyut`); a failed read gives the database's message.
+[[nodiscard]] Sonuc<std::optional<OnbellekParcasi>> dosya_onbellekten_parca_oku(vt::Baglanti& b,
+                                                                              std::string_view anahtar,
+                                                                              int64_t bas, std::size_t en_cok);
 
 }  // namespace dokvara

@@ -1,5 +1,6 @@
 #include "lib/vt.h"
 
+#include <algorithm>
 #include <cassert>
 #include <list>
 #include <utility>
@@ -318,6 +319,29 @@ Sonuc<int64_t> Baglanti::tek_tamsayi(std::string_view sql) {
   std::optional<int64_t> deger = TRY(d.tamsayi(0));
   if (!deger) return hata("Sorgunun değeri boş.");
   return *deger;
+}
+
+Sonuc<std::vector<uint8_t>> Baglanti::blob_parcasi(const char* tablo, const char* sutun, int64_t satir,
+                                                  int64_t bas, std::size_t en_cok) {
+  sqlite3_blob* blob = nullptr;
+  if (sqlite3_blob_open(db_, "main", tablo, sutun, satir, 0, &blob) != SQLITE_OK) {
+    std::string mesaj = db_mesaji(db_);
+    sqlite3_blob_close(blob);
+    return hata(std::move(mesaj));
+  }
+  const int64_t boyut = sqlite3_blob_bytes(blob);
+  if (bas < 0 || bas > boyut) {
+    sqlite3_blob_close(blob);
+    return hata("Değerin istenen parçası yok.");
+  }
+  std::vector<uint8_t> parca(static_cast<std::size_t>(std::min<int64_t>(boyut - bas, static_cast<int64_t>(en_cok))));
+  const int rc = parca.empty() ? SQLITE_OK
+                               : sqlite3_blob_read(blob, parca.data(), static_cast<int>(parca.size()),
+                                                   static_cast<int>(bas));
+  std::string mesaj = rc == SQLITE_OK ? std::string() : db_mesaji(db_);
+  sqlite3_blob_close(blob);
+  if (rc != SQLITE_OK) return hata(std::move(mesaj));
+  return parca;
 }
 
 int64_t Baglanti::degisen_satir() const { return sqlite3_changes64(db_); }

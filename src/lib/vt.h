@@ -128,6 +128,13 @@ class Baglanti {
   // The text must hold exactly one statement.
   [[nodiscard]] Sonuc<Deyim> hazirla(std::string_view sql);
 
+  // Up to `en_cok` bytes of the blob in `sutun` of the row `satir` of `tablo`,
+  // from byte `bas` on (fewer at its end, none from its end on), read in
+  // place without loading the rest of the value. `bas` past the end is an
+  // error of our own.
+  [[nodiscard]] Sonuc<std::vector<uint8_t>> blob_parcasi(const char* tablo, const char* sutun, int64_t satir,
+                                                         int64_t bas, std::size_t en_cok);
+
   // Convenience: one integer of the first row's first column (count(*)).
   // No row or a NULL value is an error.
   [[nodiscard]] Sonuc<int64_t> tek_tamsayi(std::string_view sql);

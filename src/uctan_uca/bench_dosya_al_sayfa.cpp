@@ -1,6 +1,7 @@
 // Benchmark: `dosya_al` of a large document through the page's bridge, in
-// the real window against the fake marina. For each size (10 MB and 50 MB
-// by default; sizes in MB as arguments) the page asks for the same document
+// the real window against the fake marina. For each size (10 MB and 20 MB,
+// the largest a download keeps, by default; sizes in MB as arguments) the
+// page asks for the same document
 // three times: the first read comes from the server and enters the
 // encrypted cache, the later ones come from the cache. Each read reports
 // the time until the bridge's answer arrived in the page, the time the page
@@ -28,11 +29,22 @@ constexpr const char* OLCUM =
     "let enUzun = 0, son = performance.now();"
     "const saat = setInterval(() => { const t = performance.now(); enUzun = Math.max(enUzun, t - son); son = t; }, 10);"
     "const bas = performance.now();"
-    "const c = await window.dokvara.invoke('dosya_al', {tur: 'evrak', uuid, yol: null});"
+    // A file larger than one answer comes in pieces, asked for from where
+    // the last one ended, as ui/frame does.
+    "const parcalar = []; let alinan = 0, c;"
+    "do {"
+    "  c = await window.dokvara.invoke('dosya_al', alinan ? {tur: 'evrak', uuid, yol: null, bas: alinan}"
+    "                                                     : {tur: 'evrak', uuid, yol: null});"
+    "  parcalar.push(c.b64);"
+    "  alinan += c.b64.length / 4 * 3 - (c.b64.endsWith('==') ? 2 : c.b64.endsWith('=') ? 1 : 0);"
+    "} while (c.b64.length > 0 && alinan < c.boyut);"
     "const kopru = performance.now() - bas;"
     "const c0 = performance.now();"
-    "const ikili = atob(c.b64); const bayt = new Uint8Array(ikili.length);"
-    "for (let i = 0; i < ikili.length; i++) bayt[i] = ikili.charCodeAt(i);"
+    "const bayt = new Uint8Array(alinan); let yer = 0;"
+    "for (const b64 of parcalar) {"
+    "  const ikili = atob(b64);"
+    "  for (let i = 0; i < ikili.length; i++) bayt[yer++] = ikili.charCodeAt(i);"
+    "}"
     "const cozme = performance.now() - c0;"
     "await new Promise((r) => setTimeout(r, 30));"
     "clearInterval(saat);"
@@ -74,7 +86,7 @@ int calistir(const std::vector<int>& boyutlar) {
 int main(int argc, char** argv) {
   std::vector<int> boyutlar;
   for (int i = 1; i < argc; ++i) boyutlar.push_back(std::atoi(argv[i]));
-  if (boyutlar.empty()) boyutlar = {10, 50};
+  if (boyutlar.empty()) boyutlar = {10, 20};
   try {
     return dokvara::uctan_uca::calistir(boyutlar);
   } catch (const std::exception& e) {

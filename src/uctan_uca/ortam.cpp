@@ -69,7 +69,7 @@ std::string pdf_metni(const fs::path& pdf) {
   return WIFEXITED(durum) && WEXITSTATUS(durum) == 0 ? metin : std::string();
 }
 
-std::unique_ptr<UctanUcaOrtami> UctanUcaOrtami::baslat(std::vector<std::string> ek_ortam) {
+std::unique_ptr<UctanUcaOrtami> UctanUcaOrtami::baslat(std::vector<std::string> ek_ortam, fs::path program) {
   if (std::getenv("DOKVARA_GECICI_ANAHTARLIK") == nullptr)
     throw std::runtime_error("run through anahtarlik_oturumu: the program keeps its key in the Secret Service");
   std::unique_ptr<UctanUcaOrtami> o(new UctanUcaOrtami());
@@ -88,7 +88,8 @@ std::unique_ptr<UctanUcaOrtami> UctanUcaOrtami::baslat(std::vector<std::string> 
   });
 
   CalismaOrtami c = calisma_ortami(o->klasor_, o->marina_->ca_dosyasi().string(), o->marina_->merkez_adresi(),
-                                   WEBKIT_SURUCUSU, OTOMASYON_PROGRAMI, {{"DOKVARA_YAZDIRMA_PDF", o->pdf_yolu().string()}});
+                                   WEBKIT_SURUCUSU, program.empty() ? fs::path(OTOMASYON_PROGRAMI) : program,
+                                   {{"DOKVARA_YAZDIRMA_PDF", o->pdf_yolu().string()}});
   c.ayar.ortam.insert(c.ayar.ortam.end(), ek_ortam.begin(), ek_ortam.end());
   o->veri_klasoru_ = c.veri_klasoru;
   o->isaret_ = c.ayar.isaret;

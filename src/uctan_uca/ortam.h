@@ -42,8 +42,11 @@ std::string sayi_metni(int64_t n);
 class UctanUcaOrtami {
  public:
   // Throws on failure (test set-up). Requires: run under anahtarlik_oturumu.
-  // `ek_ortam`: further "NAME=value" entries of the program's environment.
-  static std::unique_ptr<UctanUcaOrtami> baslat(std::vector<std::string> ek_ortam = {});
+  // `ek_ortam`: further "NAME=value" entries of the program's environment;
+  // `program`: another build of the program for automation (a benchmark's
+  // own), the automation build of this tree when empty.
+  static std::unique_ptr<UctanUcaOrtami> baslat(std::vector<std::string> ek_ortam = {},
+                                                std::filesystem::path program = {});
   ~UctanUcaOrtami();
   UctanUcaOrtami(const UctanUcaOrtami&) = delete;
   UctanUcaOrtami& operator=(const UctanUcaOrtami&) = delete;

@@ -75,7 +75,10 @@ export const arkaUc = Object.freeze({
   yedekAl: () => cagir("yedek_al"),
   cihaziKaldir: () => cagir("cihazi_kaldir"),
   programiKapat: () => cagir("programi_kapat"),
-  dosyaAl: (tur, uuid, yol) => cagir("dosya_al", { tur, uuid, yol: yol ?? null }),
+  // A file larger than one answer comes in pieces: `bas` asks for the bytes
+  // from there on.
+  dosyaAl: (tur, uuid, yol, bas) =>
+    cagir("dosya_al", bas ? { tur, uuid, yol: yol ?? null, bas } : { tur, uuid, yol: yol ?? null }),
   dosyaKaydet: (tur, uuid, yol, ad) => cagir("dosya_kaydet", { tur, uuid, yol, ad }),
   dosyaYukle: (tur, hedef, ad, mime, b64, alanlar, ozet) =>
     cagir("dosya_yukle", { tur, hedef, ad, mime, b64, alanlar, ozet }),

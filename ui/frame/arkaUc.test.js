@@ -88,6 +88,7 @@ it.each([
   ["programiKapat", [], "programi_kapat", {}],
   ["dosyaAl", ["evrak", "u-1"], "dosya_al", { tur: "evrak", uuid: "u-1", yol: null }],
   ["dosyaAl", ["tekne", "u-1", "p/1.jpg"], "dosya_al", { tur: "tekne", uuid: "u-1", yol: "p/1.jpg" }],
+  ["dosyaAl", ["evrak", "u-1", null, 12], "dosya_al", { tur: "evrak", uuid: "u-1", yol: null, bas: 12 }],
   ["dosyaKaydet", [A, B, C, D], "dosya_kaydet", { tur: A, uuid: B, yol: C, ad: D }],
   [
     "dosyaYukle",

@@ -82,6 +82,31 @@ describe("stored files", () => {
     expect(a.mime).toBe("");
   });
 
+  it("a file larger than one answer is asked for piece by piece and put together in order", async () => {
+    const kopru = sahteKopruKur();
+    const dosya = "%PDF-0123456789";
+    kopru.isle("dosya_al", (a) => {
+      const bas = a.bas ?? 0;
+      return { b64: btoa(dosya.slice(bas, bas + 6)), mime: "application/pdf", boyut: dosya.length };
+    });
+    await dosyaAdresiAl("yediemin", "d1");
+    expect(kopru.cagrilar.map((c) => c.args.bas)).toEqual([undefined, 6, 12]);
+    const blob = URL.createObjectURL.mock.calls[0][0];
+    expect(blob.type).toBe("application/pdf");
+    expect(await blob.text()).toBe(dosya);
+  });
+
+  it.each([
+    ["a piece that ends early", (bas) => ({ b64: bas ? "" : btoa("%PDF-0"), mime: "application/pdf", boyut: 12 })],
+    ["a piece of another file", (bas) => ({ b64: btoa("%PDF-0"), mime: "application/pdf", boyut: bas ? 13 : 12 })],
+    ["a piece of another type", (bas) => ({ b64: btoa("%PDF-0"), mime: bas ? "image/png" : "application/pdf", boyut: 12 })],
+  ])("%s fails the file instead of showing a broken one", async (_, cevap) => {
+    const kopru = sahteKopruKur();
+    kopru.isle("dosya_al", (a) => cevap(a.bas ?? 0));
+    await expect(dosyaAdresiAl("yediemin", "d2")).rejects.toBe("Dosya okunamadı.");
+    expect(URL.createObjectURL).not.toHaveBeenCalled();
+  });
+
   it.each([
     ["a list", ["a.jpg", "b.jpg"], [], ["a.jpg", "b.jpg"]],
     ["a JSON text", ' ["a.jpg","",7,"b.jpg"]', [], ["a.jpg", "b.jpg"]],

@@ -50,11 +50,38 @@ function yuvaBirak() {
   else calisanIndirme--;
 }
 
+// The bytes of a Base64 text; the engine's own decoder where it has one (a
+// piece of 12 MiB decodes several times faster than through the loop, so the
+// page stalls that much less).
 export function base64Baytlar(b64) {
+  if (typeof Uint8Array.fromBase64 === "function") return Uint8Array.fromBase64(String(b64 ?? ""));
   const ikili = atob(String(b64 ?? ""));
   const baytlar = new Uint8Array(ikili.length);
   for (let i = 0; i < ikili.length; i++) baytlar[i] = ikili.charCodeAt(i);
   return baytlar;
+}
+
+// The file's bytes as Blob parts, with its MIME type. A file larger than one
+// answer of `dosya_al` comes in pieces: while fewer bytes have come than the
+// answer's `boyut`, the next piece is asked for from where the last one
+// ended. Pieces that disagree on the file (another size or type) or stop
+// short fail with "Dosya okunamadı." rather than show a broken file.
+async function dosyaParcalari(tur, uuid, yol) {
+  const ilk = await arkaUc.dosyaAl(tur, uuid, yol);
+  const mime = typeof ilk?.mime === "string" ? ilk.mime : "";
+  const boyut = ilk?.boyut;
+  const parcalar = [];
+  let alinan = 0;
+  for (let cevap = ilk; ; ) {
+    const baytlar = base64Baytlar(cevap?.b64);
+    parcalar.push(baytlar);
+    alinan += baytlar.length;
+    if (!Number.isSafeInteger(boyut) || alinan >= boyut) break;
+    if (baytlar.length === 0) throw DOSYA_OKUNAMADI;
+    cevap = await arkaUc.dosyaAl(tur, uuid, yol, alinan);
+    if (cevap?.boyut !== boyut || cevap?.mime !== ilk.mime) throw DOSYA_OKUNAMADI;
+  }
+  return { parcalar, mime };
 }
 
 export function dosyaAdresiAl(tur, uuid, yol) {
@@ -65,9 +92,8 @@ export function dosyaAdresiAl(tur, uuid, yol) {
   const soz = (async () => {
     await yuvaAl();
     try {
-      const cevap = await arkaUc.dosyaAl(tur, uuid, yol);
-      const mime = typeof cevap?.mime === "string" ? cevap.mime : "";
-      const blob = new Blob([base64Baytlar(cevap?.b64)], { type: mime || "application/octet-stream" });
+      const { parcalar, mime } = await dosyaParcalari(tur, uuid, yol);
+      const blob = new Blob(parcalar, { type: mime || "application/octet-stream" });
       return { url: URL.createObjectURL(blob), mime };
     } finally {
       yuvaBirak();

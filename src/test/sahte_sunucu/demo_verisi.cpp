@@ -90,12 +90,16 @@ std::string kucuk_pdf(const std::string& baslik, const std::vector<std::string>&
     icerik += "BT /F1 12 Tf 60 " + std::to_string(y) + " Td (" + pdf_metni(s) + ") Tj ET\n";
     y -= 20;
   }
+  return tek_sayfa_pdf(icerik, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+}
+
+std::string tek_sayfa_pdf(const std::string& icerik, const std::string& yazi_tipi) {
   std::vector<std::string> nesneler = {
       "<< /Type /Catalog /Pages 2 0 R >>",
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> "
       "/Contents 5 0 R >>",
-      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+      yazi_tipi,
       "<< /Length " + std::to_string(icerik.size()) + " >>\nstream\n" + icerik + "endstream"};
   std::string pdf = "%PDF-1.4\n";
   std::vector<std::size_t> yerler;
@@ -588,6 +592,7 @@ void demo_marinasini_kur(SahteMarina& marina) {
     demo_uyelerini_genislet(v, uyeler, tekneler, tam_ad, dosyalar);
     demo_limanini_genislet(v, peronlar, uyeler, tekneler);
     demo_isletmeyi_genislet(v, uyeler, tekneler);
+    demo_belgelerini_ekle(v, uyeler, tekneler, tam_ad, dosyalar);
 
     // The sample is the marina's initial data: one change per record.
     v.veri_setini_yenile();

@@ -37,12 +37,23 @@ void demo_gunun_parasini_ekle(MarinaVerisi& v, const std::vector<nlohmann::json>
 // A one-page PDF showing a title and a few lines (Turkish letters are
 // written without their marks: the page uses a standard font).
 std::string kucuk_pdf(const std::string& baslik, const std::vector<std::string>& satirlar);
+// A one-page A4 PDF that draws the content stream `icerik` with the font
+// dictionary `yazi_tipi` as /F1.
+std::string tek_sayfa_pdf(const std::string& icerik, const std::string& yazi_tipi);
 
 // Adds the members pages' sample (demo_verisi_uyeler.cpp): more boat photos
 // and documents in every state; their files are appended to `dosyalar`.
 void demo_uyelerini_genislet(MarinaVerisi& v, const std::vector<nlohmann::json>& uyeler,
                              const std::vector<nlohmann::json>& tekneler, const std::string& tam_ad,
                              std::vector<std::pair<std::string, SahteDosya>>& dosyalar);
+
+// Adds the documents that open first (demo_verisi_belgeler.cpp): a contract
+// PDF with Turkish text, an identity card and a policy photographed as JPEG,
+// a scanned entry form as PNG, and members' portrait photos; their files are
+// appended to `dosyalar`.
+void demo_belgelerini_ekle(MarinaVerisi& v, const std::vector<nlohmann::json>& uyeler,
+                           const std::vector<nlohmann::json>& tekneler, const std::string& tam_ad,
+                           std::vector<std::pair<std::string, SahteDosya>>& dosyalar);
 
 // Adds the harbour pages' sample (demo_verisi_liman.cpp): stays in progress,
 // arriving and leaving guest boats, and ended reservations.
