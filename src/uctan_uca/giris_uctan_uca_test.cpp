@@ -199,7 +199,17 @@ TEST_F(GirisUctanUca, ACommandWhoseReplyIsHeldThirtySecondsLeavesTheWindowAlive)
   }
   ASSERT_TRUE(yanit_verdi) << "the page did not answer within 30 s after the driver gave up";
   ::usleep(15'000'000);
-  EXPECT_EQ(durum()["etkin"], true);
+  // The driver itself may still refuse a script now and then: a refusal is
+  // asked again, a wrong answer is not.
+  json etkin;
+  for (int i = 0; i < 60 && etkin.is_null(); ++i) {
+    try {
+      etkin = durum()["etkin"];
+    } catch (const std::runtime_error&) {
+      ::usleep(500'000);
+    }
+  }
+  EXPECT_EQ(etkin, true);
   EXPECT_EQ(o_->uye_rozeti(), sayi_metni(o_->aktif_uye_sayisi()));
 }
 
