@@ -48,6 +48,7 @@
 #include "test/sahte_sunucu/yardimci.h"
 #include "temel/olcum_satiri.h"
 #include "uctan_uca/ortam.h"
+#include "uctan_uca/sayfa_kalbi.h"
 #include "uctan_uca/surucu.h"
 
 namespace dokvara::uctan_uca {
@@ -181,21 +182,6 @@ double ham_tablolar_ms(const fs::path& veri_klasoru, std::size_t& bayt) {
   (**t).reset();
   return ortanca(sureler);
 }
-
-// A page-side heartbeat: the longest gap between 5 ms timer ticks since it
-// was (re)started, i.e. the longest stretch the page's thread was blocked.
-constexpr const char* KALP_BASLAT = R"(
-  if (window.kalp) clearInterval(window.kalp.id);
-  window.kalp = { son: performance.now(), enCok: 0 };
-  window.kalp.id = setInterval(() => {
-    const s = performance.now();
-    window.kalp.enCok = Math.max(window.kalp.enCok, s - window.kalp.son);
-    window.kalp.son = s;
-  }, 5);
-  return true;)";
-constexpr const char* KALP_OKU = R"(
-  const s = performance.now();
-  return Math.max(window.kalp.enCok, s - window.kalp.son);)";
 
 constexpr const char* UYE_ROZETI =
     "//nav//button[span[normalize-space()='Üyeler']]/span[contains(concat(' ', @class, ' '), ' say ')]";

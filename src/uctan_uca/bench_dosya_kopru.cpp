@@ -62,6 +62,7 @@
 #include "temel/olcum_satiri.h"
 #include "temel/surum.h"
 #include "uctan_uca/ortam.h"
+#include "uctan_uca/sayfa_kalbi.h"
 
 namespace dokvara::uctan_uca {
 namespace {
@@ -199,18 +200,6 @@ void onbellege_koy(const fs::path& veri_klasoru) {
     dosya_onbellege_yaz(***t, std::string("evrak:") + uuid, "application/pdf", ornek_dosya(boyut));
   (**t).reset();
 }
-
-// A page-side heartbeat: the longest gap between 5 ms timer ticks since it
-// was (re)started.
-constexpr const char* KALP_BASLAT = R"(
-  if (window.kalp) clearInterval(window.kalp.id);
-  window.kalp = { son: performance.now(), enCok: 0 };
-  window.kalp.id = setInterval(() => {
-    const s = performance.now();
-    window.kalp.enCok = Math.max(window.kalp.enCok, s - window.kalp.son);
-    window.kalp.son = s;
-  }, 5);
-  return true;)";
 
 // One timed fetch in the page, as ui/frame's dosyaAl does it: the call,
 // again from where the answer ended while the file has more bytes, and with
