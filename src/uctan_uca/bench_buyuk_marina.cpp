@@ -47,8 +47,8 @@
 #include "test/sahte_sunucu/sahte_marina.h"
 #include "test/sahte_sunucu/yardimci.h"
 #include "temel/olcum_satiri.h"
+#include "uctan_uca/bench_ortak.h"
 #include "uctan_uca/ortam.h"
-#include "uctan_uca/sayfa_kalbi.h"
 #include "uctan_uca/surucu.h"
 
 namespace dokvara::uctan_uca {
@@ -65,12 +65,6 @@ using Saat = std::chrono::steady_clock;
 
 void satir(const char* ad, double deger, const char* birim, double taban, const char* taban_adi) {
   olcum_satiri(ad, deger, birim, taban, taban_adi);
-}
-
-double ortanca(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 // Resident memory of this run's processes, by kind, in MB (VmRSS), and the
@@ -182,9 +176,6 @@ double ham_tablolar_ms(const fs::path& veri_klasoru, std::size_t& bayt) {
   (**t).reset();
   return ortanca(sureler);
 }
-
-constexpr const char* UYE_ROZETI =
-    "//nav//button[span[normalize-space()='Üyeler']]/span[contains(concat(' ', @class, ' '), ' say ')]";
 
 int calistir(int kayit, const std::string& program) {
   if (std::getenv("DOKVARA_GECICI_ANAHTARLIK") == nullptr)

@@ -61,8 +61,8 @@
 #include "program/baslangic.h"
 #include "temel/olcum_satiri.h"
 #include "temel/surum.h"
+#include "uctan_uca/bench_ortak.h"
 #include "uctan_uca/ortam.h"
-#include "uctan_uca/sayfa_kalbi.h"
 
 namespace dokvara::uctan_uca {
 namespace {
@@ -98,12 +98,6 @@ std::vector<uint8_t> ornek_dosya(std::size_t boyut) {
     v[i] = i + 1 < sizeof bas ? static_cast<uint8_t>(bas[i]) : static_cast<uint8_t>(x >> 24);
   }
   return v;
-}
-
-double ortanca(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 // ------------------------------------------------------------ the program

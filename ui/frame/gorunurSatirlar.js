@@ -2,8 +2,10 @@
 // renders a few dozen rows and two spacers standing in for the others. The
 // table may scroll inside its own box or with the page: the window follows
 // where its body stands in the viewport, measured on every scroll (of any
-// element) and resize, once per frame.
-import { useEffect, useRef, useState } from "react";
+// element) and resize, once per frame. The first measurement is taken before
+// the browser paints (a layout effect), so a list that grows from a few rows
+// to thousands is rendered once for its first frame, not twice.
+import { useLayoutEffect, useRef, useState } from "react";
 
 // Up to this many rows every row is rendered.
 export const PENCERELEME_ESIGI = 150;
@@ -24,7 +26,7 @@ export function useGorunurSatirlar(toplam, satirBoyu) {
   const [yer, setYer] = useState({ bas: 0, adet: EN_AZ_SATIR, boy: satirBoyu });
   const pencereli = toplam > PENCERELEME_ESIGI;
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!pencereli) return undefined;
     let kare = null;
     const olc = () => {

@@ -19,7 +19,7 @@ import {
 import { AramaKutusu, SayiliSekmeler, TekneCipleri, UyeAvatari } from "./ortak.jsx";
 import { UyeKarti } from "./UyeKarti.jsx";
 import {
-  aramaUyar,
+  aramaSuzgeci,
   durumEtiketi,
   sekmeUyar,
   uyeSatiri,
@@ -80,13 +80,16 @@ export function UyelerSayfasi({ aramaBaslangic = "" }) {
     ["pasif", "Pasif"],
   ];
 
-  const gosterilen = useMemo(
-    () =>
-      satirlar
-        .filter((r) => sekmeUyar(r, sekme) && aramaUyar(r, arama))
-        .sort(uyeSiralamasi(siralama.anahtar, siralama.yon)),
-    [satirlar, sekme, arama, siralama],
+  // Sorted once per load and per sort key; a key press in the search only
+  // filters that order (a filter keeps it), so no comparison runs per key.
+  const sirali = useMemo(
+    () => [...satirlar].sort(uyeSiralamasi(siralama.anahtar, siralama.yon)),
+    [satirlar, siralama],
   );
+  const gosterilen = useMemo(() => {
+    const uyar = aramaSuzgeci(arama);
+    return sirali.filter((r) => sekmeUyar(r, sekme) && uyar(r));
+  }, [sirali, sekme, arama]);
   const { govde, bas, son, boy } = useGorunurSatirlar(gosterilen.length, SATIR_YUKSEKLIGI);
 
   const seciliSatir = secim ? satirlar.find((r) => r.m._u === secim) : null;

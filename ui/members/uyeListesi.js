@@ -59,13 +59,16 @@ export function uyeSatiri(m, { tekneler, borclu }) {
   };
 }
 
-export function aramaUyar(satir, metin) {
+// The search of a text as a test of one row: the text is folded once, so
+// that a key press over thousands of rows folds only its own text.
+export function aramaSuzgeci(metin) {
   const q = aramaMetni(String(metin ?? "").trim());
-  if (q === "") return true;
-  if (satir.aranan.includes(q)) return true;
+  if (q === "") return () => true;
   const r = rakamlar(q);
-  return r !== "" && satir.telefonRakamlari.includes(r);
+  return (satir) => satir.aranan.includes(q) || (r !== "" && satir.telefonRakamlari.includes(r));
 }
+
+export const aramaUyar = (satir, metin) => aramaSuzgeci(metin)(satir);
 
 export function sekmeUyar(satir, sekme) {
   if (sekme === "tumu") return true;

@@ -650,6 +650,9 @@ int cocuk(const std::string& kip) {
         } else if (yaz) {
           auto s = js("localStorage.setItem('kamera-duzen', '4'); return localStorage.getItem('kamera-duzen');");
           sonuc = (s.ok && s.deger == "4") ? 0 : 2;
+          // The web process writes local storage to disk a moment after a
+          // change; on a loaded machine that moment can outlast an exit at once.
+          std::this_thread::sleep_for(std::chrono::seconds(2));
         } else {
           auto s = js("return localStorage.getItem('kamera-duzen');");
           sonuc = (s.ok && s.deger == "4") ? 0 : 3;

@@ -20,6 +20,15 @@ void demo_marinasini_kur(SahteMarina& marina);
 // "ilk" change per record.
 void buyuk_marinayi_kur(SahteMarina& marina, int hedef_kayit);
 
+// The same with the marina's size given as totals (the sample's records
+// included): members, boats (every member at least one) and dues.
+struct BuyukMarinaOlcusu {
+  int uye = 0;
+  int tekne = 0;
+  int borc = 0;
+};
+void buyuk_marinayi_kur(SahteMarina& marina, const BuyukMarinaOlcusu& olcu);
+
 // Today's collections, receipts and cash-book lines of two debtors among
 // `uyeler` (the members as added, balances already set) and an overdue fine
 // of a third; receipt numbers continue from `makbuz_no`.
