@@ -61,6 +61,7 @@
 #include "program/baslangic.h"
 #include "temel/olcum_satiri.h"
 #include "temel/surum.h"
+#include "uctan_uca/bench_ortak.h"
 #include "uctan_uca/ortam.h"
 
 namespace dokvara::uctan_uca {
@@ -97,12 +98,6 @@ std::vector<uint8_t> ornek_dosya(std::size_t boyut) {
     v[i] = i + 1 < sizeof bas ? static_cast<uint8_t>(bas[i]) : static_cast<uint8_t>(x >> 24);
   }
   return v;
-}
-
-double ortanca(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 // ------------------------------------------------------------ the program
@@ -199,18 +194,6 @@ void onbellege_koy(const fs::path& veri_klasoru) {
     dosya_onbellege_yaz(***t, std::string("evrak:") + uuid, "application/pdf", ornek_dosya(boyut));
   (**t).reset();
 }
-
-// A page-side heartbeat: the longest gap between 5 ms timer ticks since it
-// was (re)started.
-constexpr const char* KALP_BASLAT = R"(
-  if (window.kalp) clearInterval(window.kalp.id);
-  window.kalp = { son: performance.now(), enCok: 0 };
-  window.kalp.id = setInterval(() => {
-    const s = performance.now();
-    window.kalp.enCok = Math.max(window.kalp.enCok, s - window.kalp.son);
-    window.kalp.son = s;
-  }, 5);
-  return true;)";
 
 // One timed fetch in the page, as ui/frame's dosyaAl does it: the call,
 // again from where the answer ended while the file has more bytes, and with
