@@ -187,20 +187,11 @@ TEST_F(GirisUctanUca, ACommandWhoseReplyIsHeldThirtySecondsLeavesTheWindowAlive)
   } catch (const std::runtime_error&) {
     // the driver's own time-out for a script
   }
-  // Until the abandoned script has ended, the driver may refuse scripts of
-  // its own accord ("unknown error"): ask again until the page answers.
-  bool yanit_verdi = false;
-  for (int i = 0; i < 60 && !yanit_verdi; ++i) {
-    try {
-      yanit_verdi = s().calistir("return window.dokvara !== undefined;") == true;
-    } catch (const std::runtime_error&) {
-    }
-    if (!yanit_verdi) ::usleep(500'000);
-  }
-  ASSERT_TRUE(yanit_verdi) << "the page did not answer within 30 s after the driver gave up";
+  // Waiting retries a script the driver refuses after its own time-out.
+  s().bekle("return window.dokvara !== undefined;", std::chrono::seconds(30));
   ::usleep(15'000'000);
-  // The driver itself may still refuse a script now and then: a refusal is
-  // asked again, a wrong answer is not.
+  // The driver may still refuse a script now and then ("unknown error"): a
+  // refusal is asked again, an answer is taken as it is.
   json etkin;
   for (int i = 0; i < 60 && etkin.is_null(); ++i) {
     try {
