@@ -1,7 +1,13 @@
 #include "lib/json_tarama.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "temel/utf8.h"
@@ -47,7 +53,15 @@ class Tarayici {
     }
   }
 
+  // A number the parser reads: its form, and a value within the range of a
+  // double (the parser refuses one that overflows to infinity).
   bool sayi() {
+    const unsigned char* bas = p_;
+    if (!sayi_bicimi()) return false;
+    return sonlu(std::string_view(reinterpret_cast<const char*>(bas), static_cast<std::size_t>(p_ - bas)));
+  }
+
+  bool sayi_bicimi() {
     if (*p_ == '-') ++p_;
     if (p_ >= son_) return false;
     if (*p_ == '0') {
@@ -79,6 +93,16 @@ class Tarayici {
 
  private:
   bool rakam() const { return p_ < son_ && *p_ >= '0' && *p_ <= '9'; }
+
+  // Only a number with an exponent or of hundreds of digits can pass the
+  // largest double; it is read as the parser reads it, in the C locale.
+  static bool sonlu(std::string_view sayi) {
+    if (sayi.size() < 300 && sayi.find_first_of("eE") == std::string_view::npos) return true;
+    static const locale_t c_yereli = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    if (c_yereli == static_cast<locale_t>(0)) return false;  // left to the parser
+    const std::string metin(sayi);
+    return std::isfinite(strtod_l(metin.c_str(), nullptr, c_yereli));
+  }
 
   bool onaltilik(uint32_t& deger) {
     if (son_ - p_ < 4) return false;
@@ -369,6 +393,234 @@ std::optional<std::vector<std::optional<MetinAraligi>>> dizi_alan_araliklari(std
   });
   if (!tamam) return std::nullopt;
   return sonuc;
+}
+
+// ---- JsonAkisi ------------------------------------------------------------
+
+JsonAkisi::JsonAkisi(std::string_view metin) : m_(metin) {
+  yigin_.reserve(8);
+  if (metin.size() > JSON_EN_BUYUK) bozuk_ = true;
+}
+
+bool JsonAkisi::bozul() {
+  bozuk_ = true;
+  return false;
+}
+
+void JsonAkisi::bosluk() {
+  const std::size_t bas = i_;
+  while (i_ < m_.size() && (m_[i_] == ' ' || m_[i_] == '\t' || m_[i_] == '\n' || m_[i_] == '\r')) ++i_;
+  if (i_ != bas) ++bosluklar_;
+}
+
+JsonAkisi::Tur JsonAkisi::siradaki() {
+  if (bozuk_) return Tur::Yok;
+  bosluk();
+  if (i_ >= m_.size()) return Tur::Yok;
+  switch (m_[i_]) {
+    case '{': return Tur::Nesne;
+    case '[': return Tur::Dizi;
+    case '"': return Tur::Metin;
+    case 't': return Tur::Dogru;
+    case 'f': return Tur::Yanlis;
+    case 'n': return Tur::Bos;
+    default:
+      return m_[i_] == '-' || (m_[i_] >= '0' && m_[i_] <= '9') ? Tur::Sayi : Tur::Yok;
+  }
+}
+
+bool JsonAkisi::kap_ac(char ac) {
+  if (bozuk_) return false;
+  bosluk();
+  if (i_ >= m_.size() || m_[i_] != ac || yigin_.size() >= JSON_TARAMA_DERINLIGI) return bozul();
+  ++i_;
+  yigin_.push_back({ac == '{', true});
+  return true;
+}
+
+bool JsonAkisi::nesne_ac() { return kap_ac('{'); }
+bool JsonAkisi::dizi_ac() { return kap_ac('['); }
+
+bool JsonAkisi::sonraki(bool nesne) {
+  if (bozuk_ || yigin_.empty() || yigin_.back().nesne != nesne) return bozul();
+  Kap& kap = yigin_.back();
+  bosluk();
+  if (i_ >= m_.size()) return bozul();
+  if (m_[i_] == (nesne ? '}' : ']')) {
+    ++i_;
+    yigin_.pop_back();
+    return false;
+  }
+  if (!kap.ilk) {
+    if (m_[i_] != ',') return bozul();
+    ++i_;
+  }
+  kap.ilk = false;
+  return true;
+}
+
+bool JsonAkisi::sonraki_uye(JsonMetni& anahtar) {
+  if (!sonraki(true)) return false;
+  if (!metin_oku(anahtar)) return false;
+  bosluk();
+  if (i_ >= m_.size() || m_[i_] != ':') return bozul();
+  ++i_;
+  return true;
+}
+
+bool JsonAkisi::sonraki_oge() { return sonraki(false); }
+
+bool JsonAkisi::metin_oku(JsonMetni& metin) {
+  if (siradaki() != Tur::Metin) return bozul();
+  Tarayici t(m_.substr(i_));
+  bool kacis = false;
+  if (!t.metin(kacis)) return bozul();
+  metin.ham = m_.substr(i_ + 1, t.konum() - 2);
+  metin.kacisli = kacis;
+  i_ += t.konum();
+  return true;
+}
+
+bool JsonAkisi::sayi_oku(std::string_view& sayi) {
+  if (siradaki() != Tur::Sayi) return bozul();
+  Tarayici t(m_.substr(i_));
+  if (!t.sayi()) return bozul();
+  sayi = m_.substr(i_, t.konum());
+  i_ += t.konum();
+  return true;
+}
+
+bool JsonAkisi::mantiksal_oku(bool& deger) {
+  const Tur tur = siradaki();
+  if (tur != Tur::Dogru && tur != Tur::Yanlis) return bozul();
+  const std::string_view sozcuk = tur == Tur::Dogru ? "true" : "false";
+  if (m_.substr(i_, sozcuk.size()) != sozcuk) return bozul();
+  i_ += sozcuk.size();
+  deger = tur == Tur::Dogru;
+  return true;
+}
+
+bool JsonAkisi::atla(MetinAraligi* aralik, bool* bosluklu) {
+  if (bozuk_) return false;
+  bosluk();
+  const std::size_t bas = i_;
+  const std::size_t bosluk_once = bosluklar_;
+  const std::size_t taban = yigin_.size();
+  do {
+    if (yigin_.size() > taban) {
+      JsonMetni anahtar;
+      const bool devam = yigin_.back().nesne ? sonraki_uye(anahtar) : sonraki_oge();
+      if (bozuk_) return false;
+      if (!devam) continue;
+    }
+    JsonMetni m;
+    std::string_view s;
+    bool b = false;
+    switch (siradaki()) {
+      case Tur::Nesne: nesne_ac(); break;
+      case Tur::Dizi: dizi_ac(); break;
+      case Tur::Metin: metin_oku(m); break;
+      case Tur::Sayi: sayi_oku(s); break;
+      case Tur::Dogru:
+      case Tur::Yanlis: mantiksal_oku(b); break;
+      case Tur::Bos:
+        if (m_.substr(i_, 4) != "null") return bozul();
+        i_ += 4;
+        break;
+      case Tur::Yok: return bozul();
+    }
+    if (bozuk_) return false;
+  } while (yigin_.size() > taban);
+  if (aralik) *aralik = {bas, i_};
+  // Blanks before the value were skipped before `bosluk_once` was taken.
+  if (bosluklu) *bosluklu = bosluklar_ != bosluk_once;
+  return true;
+}
+
+bool JsonAkisi::bitti() {
+  if (bozuk_ || !yigin_.empty()) return false;
+  bosluk();
+  return i_ == m_.size();
+}
+
+namespace {
+
+void utf8_ekle(std::string& s, uint32_t c) {
+  if (c < 0x80) {
+    s += static_cast<char>(c);
+  } else if (c < 0x800) {
+    s += static_cast<char>(0xC0 | (c >> 6));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    s += static_cast<char>(0xE0 | (c >> 12));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (c >> 18));
+    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+uint32_t onaltilik_coz(std::string_view h) {
+  uint32_t d = 0;
+  for (char c : h) {
+    d <<= 4;
+    if (c >= '0' && c <= '9') d |= static_cast<uint32_t>(c - '0');
+    else if (c >= 'a' && c <= 'f') d |= static_cast<uint32_t>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F') d |= static_cast<uint32_t>(c - 'A' + 10);
+  }
+  return d;
+}
+
+}  // namespace
+
+std::string json_metni_coz(std::string_view ham) {
+  std::string s;
+  s.reserve(ham.size());
+  for (std::size_t i = 0; i < ham.size(); ++i) {
+    if (ham[i] != '\\' || i + 1 >= ham.size()) {
+      s += ham[i];
+      continue;
+    }
+    const char c = ham[++i];
+    switch (c) {
+      case 'b': s += '\b'; break;
+      case 'f': s += '\f'; break;
+      case 'n': s += '\n'; break;
+      case 'r': s += '\r'; break;
+      case 't': s += '\t'; break;
+      case 'u': {
+        uint32_t u = onaltilik_coz(ham.substr(i + 1, 4));
+        i += 4;
+        // A checked text has a low surrogate escaped right after a high one.
+        if (u >= 0xD800 && u <= 0xDBFF && i + 6 < ham.size() && ham.substr(i + 1, 2) == "\\u") {
+          const uint32_t alt = onaltilik_coz(ham.substr(i + 3, 4));
+          u = 0x10000 + ((u - 0xD800) << 10) + (alt - 0xDC00);
+          i += 6;
+        }
+        utf8_ekle(s, u);
+        break;
+      }
+      default: s += c; break;  // " \ /
+    }
+  }
+  return s;
+}
+
+std::string json_metni(const JsonMetni& m) { return m.kacisli ? json_metni_coz(m.ham) : std::string(m.ham); }
+
+bool json_metni_esit(const JsonMetni& m, std::string_view metin) {
+  return m.kacisli ? json_metni_coz(m.ham) == metin : m.ham == metin;
+}
+
+std::optional<int64_t> json_tamsayisi(std::string_view sayi) {
+  if (sayi.find_first_of(".eE") != std::string_view::npos) return std::nullopt;
+  int64_t deger = 0;
+  const auto [son, hata] = std::from_chars(sayi.data(), sayi.data() + sayi.size(), deger);
+  if (hata != std::errc() || son != sayi.data() + sayi.size()) return std::nullopt;
+  return deger;
 }
 
 }  // namespace dokvara

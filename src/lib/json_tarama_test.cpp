@@ -17,13 +17,15 @@ using nlohmann::json;
 
 constexpr std::string_view IZLENEN[] = {"_u", "_silindi"};
 
-TEST(JsonTarama, AcceptsExactlyWhatTheParserReadsAsAnObject) {
-  const std::vector<std::string> metinler = {
+// Texts the parser reads and texts it refuses, for every check here.
+const std::vector<std::string>& ornek_metinler() {
+  static const std::vector<std::string> metinler = {
       // objects the parser reads
       "{}", " { } ", "{\"a\":1}", "{\"a\":[1,2,{\"b\":null}],\"c\":\"x\"}", "\n{\"a\" : true , \"b\":false}\t",
       "{\"a\":-0.5e+10,\"b\":0,\"c\":-0,\"d\":1E3,\"e\":12.25}", "{\"s\":\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"}",
       "{\"s\":\"\\u00e7\\uD83D\\uDE00\"}", "{\"s\":\"çğıöşü İ €  😀\"}", "{\"a\":{\"b\":{\"c\":[[[]]]}}}",
       "{\"a\":1,\"a\":2}", "{\"\":\"\"}",
+      "{\"a\":1e308,\"b\":-1.7976931348623157e308,\"c\":1e-400,\"d\":0e999999}",
       // not objects
       "[]", "1", "\"x\"", "null", "", " ",
       // broken
@@ -33,9 +35,14 @@ TEST(JsonTarama, AcceptsExactlyWhatTheParserReadsAsAnObject) {
       "{\"a\":\"\\uD800\"}", "{\"a\":\"\\uDC00\"}", "{\"a\":\"\\uD800\\u0041\"}", "{\"a\":\"tab\there\"}",
       std::string("{\"a\":\"\x01\"}"), std::string("{\"a\":\"\xC3\"}"), std::string("{\"a\":\"\xC0\xAF\"}"),
       std::string("{\"a\":\"\xED\xA0\x80\"}"), std::string("{\"a\":\"\xF4\x90\x80\x80\"}"), std::string("{\"a\":\"\xFF\"}"),
-      "{\"a\":1} // yorum", "{\"a\":[}", "{\"a\":{]}", "{\"a\":1]",
+      "{\"a\":1} // yorum", "{\"a\":1e999}", "{\"a\":-1E+400}", "{\"a\":1.7976931348623159e308}",
+      "{\"a\":1" + std::string(400, '0') + "}", "{\"a\":0." + std::string(400, '0') + "1e700}", "{\"a\":[}", "{\"a\":{]}", "{\"a\":1]",
   };
-  for (const std::string& m : metinler) {
+  return metinler;
+}
+
+TEST(JsonTarama, AcceptsExactlyWhatTheParserReadsAsAnObject) {
+  for (const std::string& m : ornek_metinler()) {
     const json ayrik = json::parse(m, nullptr, false);
     const bool nesne = !ayrik.is_discarded() && ayrik.is_object();
     const auto tarama = json_nesnesi_tara(m, IZLENEN);
@@ -82,11 +89,6 @@ TEST(JsonTarama, NestingBeyondTheLimitIsLeftToTheParser) {
   EXPECT_FALSE(json_nesnesi_tara(ic_ice(JSON_TARAMA_DERINLIGI + 1), IZLENEN).has_value());
 }
 
-}  // namespace
-}  // namespace dokvara
-
-namespace dokvara {
-namespace {
 
 TEST(JsonTarama, FindsEachElementsValueAsTheParserKeepsIt) {
   const std::string metin =
@@ -116,6 +118,127 @@ TEST(JsonTarama, FindsEachElementsValueAsTheParserKeepsIt) {
   ASSERT_TRUE(son.has_value());
   ASSERT_EQ(son->size(), 2u);
   EXPECT_EQ(iki.substr((*son)[1]->bas, (*son)[1]->son - (*son)[1]->bas), "3");
+}
+
+// The value JsonAkisi reads, built up as the parser would build it (a
+// repeated key keeps its last value); nothing when the reader fails.
+std::optional<json> akistan_kur(JsonAkisi& a) {
+  switch (a.siradaki()) {
+    case JsonAkisi::Tur::Nesne: {
+      if (!a.nesne_ac()) return std::nullopt;
+      json n = json::object();
+      JsonMetni k;
+      while (a.sonraki_uye(k)) {
+        auto d = akistan_kur(a);
+        if (!d) return std::nullopt;
+        n[json_metni(k)] = std::move(*d);
+      }
+      if (a.bozuk()) return std::nullopt;
+      return n;
+    }
+    case JsonAkisi::Tur::Dizi: {
+      if (!a.dizi_ac()) return std::nullopt;
+      json d = json::array();
+      while (a.sonraki_oge()) {
+        auto o = akistan_kur(a);
+        if (!o) return std::nullopt;
+        d.push_back(std::move(*o));
+      }
+      if (a.bozuk()) return std::nullopt;
+      return d;
+    }
+    case JsonAkisi::Tur::Metin: {
+      JsonMetni m;
+      if (!a.metin_oku(m)) return std::nullopt;
+      return json(json_metni(m));
+    }
+    case JsonAkisi::Tur::Sayi: {
+      std::string_view s;
+      if (!a.sayi_oku(s)) return std::nullopt;
+      json d = json::parse(s, nullptr, false);
+      if (d.is_discarded()) return std::nullopt;
+      return d;
+    }
+    case JsonAkisi::Tur::Dogru:
+    case JsonAkisi::Tur::Yanlis: {
+      bool b = false;
+      if (!a.mantiksal_oku(b)) return std::nullopt;
+      return json(b);
+    }
+    case JsonAkisi::Tur::Bos:
+      if (!a.atla()) return std::nullopt;
+      return json();
+    case JsonAkisi::Tur::Yok:
+      break;
+  }
+  return std::nullopt;
+}
+
+TEST(JsonAkisi, ReadsAndSkipsExactlyWhatTheParserReads) {
+  std::vector<std::string> metinler = ornek_metinler();
+  for (const char* m : {"[1,[2,{}],\"x\"]", "[1,]", "[,1]", "[1 2]", "\"\\u0000\"", "-0", "1e999", "[]]", "{}}",
+                        "truefalse", "[true,false,null]", "  7 ", "{\"a\":1,\"a\":{\"b\":2}}",
+                        "{\"\\u0061\":1,\"a\":2}", "[\"\\ud83d\\ude00\\u00e7\\\\\\/\\b\\f\\n\\r\\t\"]"})
+    metinler.emplace_back(m);
+  for (const std::string& m : metinler) {
+    SCOPED_TRACE(m);
+    const json ayrik = json::parse(m, nullptr, false);
+    JsonAkisi atlayan(m);
+    MetinAraligi aralik;
+    const bool atlandi = atlayan.atla(&aralik) && atlayan.bitti();
+    ASSERT_EQ(atlandi, !ayrik.is_discarded());
+    JsonAkisi okuyan(m);
+    std::optional<json> kurulan = akistan_kur(okuyan);
+    const bool okundu = kurulan.has_value() && okuyan.bitti();
+    ASSERT_EQ(okundu, !ayrik.is_discarded());
+    if (!okundu) continue;
+    EXPECT_EQ(*kurulan, ayrik);
+    EXPECT_EQ(json::parse(std::string_view(m).substr(aralik.bas, aralik.son - aralik.bas)), ayrik);
+  }
+}
+
+TEST(JsonAkisi, TellsAValueInCompactFormAndRefusesWhatJsonOkuRefuses) {
+  struct Vaka {
+    std::string metin;
+    bool bosluklu;
+  };
+  for (const Vaka& v : std::vector<Vaka>{{"{\"a\":[1,2]}", false}, {" {\"a\":[1,2]} ", false},
+                                         {"{\"a\" :1}", true}, {"[1, 2]", true}, {"[\"a b\"]", false},
+                                         {"{\"a\":{}\n}", true}}) {
+    JsonAkisi a(v.metin);
+    bool bosluklu = !v.bosluklu;
+    ASSERT_TRUE(a.atla(nullptr, &bosluklu)) << v.metin;
+    EXPECT_EQ(bosluklu, v.bosluklu) << v.metin;
+  }
+  const auto ic_ice = [](std::size_t n) { return std::string(n, '[') + std::string(n, ']'); };
+  const std::string derin_metin = ic_ice(JSON_TARAMA_DERINLIGI), cok_derin_metin = ic_ice(JSON_TARAMA_DERINLIGI + 1);
+  JsonAkisi derin(derin_metin);
+  EXPECT_TRUE(derin.atla() && derin.bitti());
+  JsonAkisi cok_derin(cok_derin_metin);
+  EXPECT_FALSE(cok_derin.atla());
+  EXPECT_TRUE(cok_derin.bozuk());
+  const std::string en_uzun = "\"" + std::string(JSON_EN_BUYUK - 2, 'a') + "\"";
+  JsonAkisi uzun(en_uzun);
+  EXPECT_TRUE(uzun.atla() && uzun.bitti());
+  const std::string bir_fazla = en_uzun + " ";
+  JsonAkisi cok_uzun(bir_fazla);
+  EXPECT_FALSE(cok_uzun.atla());
+}
+
+TEST(JsonAkisi, ReadsIntegersAsTheParsersValueHoldsThem) {
+  for (const char* s : {"0", "-0", "7", "-12", "9223372036854775807", "-9223372036854775808", "9223372036854775808",
+                        "-9223372036854775809", "18446744073709551615", "18446744073709551616", "1.0", "1e3",
+                        "1E+2", "-0.0", "123456789012345678901234567890"}) {
+    SCOPED_TRACE(s);
+    const json d = json::parse(s);
+    std::optional<int64_t> beklenen;
+    if (d.is_number_unsigned()) {
+      if (d.get<uint64_t>() <= uint64_t(INT64_MAX)) beklenen = int64_t(d.get<uint64_t>());
+    } else if (d.is_number_integer()) {
+      beklenen = d.get<int64_t>();
+    }
+    EXPECT_EQ(json_tamsayisi(s), beklenen);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "senk/cekme.h"
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <system_error>
@@ -10,10 +11,10 @@
 #include "lib/ayar.h"
 #include "lib/giden.h"
 #include "lib/gunluk.h"
-#include "lib/json_tarama.h"
 #include "lib/kayit.h"
 #include "lib/olay.h"
 #include "lib/veritabani.h"
+#include "senk/cekme_sayfasi.h"
 #include "temel/bellek.h"
 
 namespace dokvara::senk {
@@ -21,68 +22,6 @@ namespace dokvara::senk {
 using nlohmann::json;
 
 namespace {
-
-// One change record with the defaults of missing or mistyped fields.
-struct Degisiklik {
-  std::string t;
-  int64_t id = 0;
-  bool upsert = false;
-  std::optional<std::string> uuid;
-  std::string v_metni;  // `v` as compact JSON ("null" when missing); upserts only
-  std::string k = "web";
-  std::optional<int64_t> c;
-};
-
-// `v_metni`: the record's text as the reply holds it, in compact form, when
-// it could be found there; the record is then stored as it came rather than
-// written out again from its parsed value.
-Degisiklik degisiklik_oku(const json& d, std::optional<std::string_view> v_metni) {
-  Degisiklik g;
-  if (!d.is_object()) return g;
-  g.t = metin_alani(d, "t").value_or("");
-  g.id = tamsayi_alani(d, "id").value_or(0);
-  g.upsert = metin_alani(d, "i") == std::optional<std::string>("U");
-  auto v = d.find("v");
-  g.uuid = metin_alani(d, "u");
-  if (!g.uuid && v != d.end()) g.uuid = metin_alani(*v, "uuid");
-  if (g.upsert && g.uuid) {
-    if (v == d.end()) g.v_metni = "null";
-    else if (v_metni) g.v_metni = std::string(*v_metni);
-    else g.v_metni = json_yaz(*v);
-  }
-  g.k = metin_alani(d, "k").value_or("web");
-  g.c = tamsayi_alani(d, "c");
-  return g;
-}
-
-// A page as the server sent it, its records read.
-struct Sayfa {
-  std::vector<Degisiklik> degisiklikler;
-  int64_t imlec = 0;
-  bool daha_var = false;
-};
-
-// `metin`: the reply's text, where the records' texts are looked up.
-Sayfa sayfa_oku(const json& yanit, std::string_view metin, int64_t gonderilen) {
-  Sayfa s;
-  s.imlec = gonderilen;
-  if (!yanit.is_object()) return s;
-  if (auto d = yanit.find("degisiklikler"); d != yanit.end() && d->is_array()) {
-    auto araliklar = dizi_alan_araliklari(metin, "degisiklikler", "v");
-    if (araliklar && araliklar->size() != d->size()) araliklar.reset();
-    s.degisiklikler.reserve(d->size());
-    for (std::size_t i = 0; i < d->size(); ++i) {
-      std::optional<std::string_view> v_metni;
-      if (araliklar && (*araliklar)[i])
-        v_metni = metin.substr((*araliklar)[i]->bas, (*araliklar)[i]->son - (*araliklar)[i]->bas);
-      s.degisiklikler.push_back(degisiklik_oku((*d)[i], v_metni));
-    }
-  }
-  s.imlec = tamsayi_alani(yanit, "imlec").value_or(gonderilen);
-  auto dv = yanit.find("daha_var");
-  s.daha_var = dv != yanit.end() && dv->is_boolean() && dv->get<bool>();
-  return s;
-}
 
 // The settings a page starts from.
 struct SayfaAyarlari {
@@ -154,16 +93,26 @@ class YerelKayitlar {
 
 // What one page gave, merged into the pull's totals once it is committed.
 struct SayfaSonucu {
-  std::set<std::string> tablolar;
-  std::map<std::string, int64_t> kaynaklar;
-  std::map<std::string, int64_t> tablo_sayilari;
+  std::map<std::string, int64_t, std::less<>> tablo_sayilari;  // its keys are the page's tables
+  std::map<std::string, int64_t, std::less<>> kaynaklar;
+  // The figures of its progress event.
+  int64_t imlec = 0;
+  int64_t hedef = 0;
+  bool bitti = false;
 };
+
+// One more for `ad`; the key is made only the first time.
+void say(std::map<std::string, int64_t, std::less<>>& sayilar, std::string_view ad) {
+  auto it = sayilar.find(ad);
+  if (it == sayilar.end()) it = sayilar.emplace(std::string(ad), 0).first;
+  ++it->second;
+}
 
 // An upsert: the new server copy (with pending edits laid over it again),
 // then, outside the first download, the local-only records that mention it.
 Sonuc<void> upsert_yaz(vt::Baglanti& b, SunucuKopyasiYazici& yazici, const Degisiklik& g, bool ilk_mod,
                        YerelKayitlar& yereller) {
-  const std::string& uuid = *g.uuid;
+  const std::string_view uuid = *g.uuid;
   TRY(yazici.yaz(g.t, uuid, g.id, g.v_metni, yerel_simdi()));
   if (!ilk_mod) {
     yereller.cikar(g.t, uuid);
@@ -175,7 +124,8 @@ Sonuc<void> upsert_yaz(vt::Baglanti& b, SunucuKopyasiYazici& yazici, const Degis
 // The deletion of a record; answers the uuid it removed, or nothing when the
 // record is not known here.
 Sonuc<std::optional<std::string>> silme_yaz(vt::Baglanti& b, const Degisiklik& g, YerelKayitlar& yereller) {
-  std::optional<std::string> uuid = g.uuid;
+  std::optional<std::string> uuid;
+  if (g.uuid) uuid.emplace(*g.uuid);
   if (!uuid) {
     uuid = TRY(sunucu_id_ile_uuid(b, g.t, g.id));
     if (!uuid) return std::optional<std::string>();
@@ -192,56 +142,34 @@ Sonuc<std::optional<std::string>> silme_yaz(vt::Baglanti& b, const Degisiklik& g
   return uuid;
 }
 
-// Steps 4 to 7 of a page: the transaction with the cursor, and the commit.
-// What the page gave joins `toplam` once it is committed.
-SenkSonuc<void> sayfayi_yaz(SenkBaglami& s, const Sayfa& sayfa, const SayfaAyarlari& ayar, bool ilk_mod,
-                            YerelKayitlar& yereller, CekmeSonucu& toplam) {
-  const std::vector<Degisiklik>& degisiklikler = sayfa.degisiklikler;
-  SayfaSonucu sonuc;
-  VtTutucu tutucu = SENK_TRY(senk_vt_al(s));
-  vt::Baglanti& b = **tutucu;
-  vt::Islem islem = VT_TRY(vt::Islem::baslat(b));
-  // A page only ever takes waiting rows away, so an outbox without any as the
-  // page begins spares every upsert its look-up of pending edits.
-  const bool bekleyen_var = VT_TRY(bekleyen_sayisi(b)) > 0;
-  SunucuKopyasiYazici yazici = VT_TRY(SunucuKopyasiYazici::hazirla(b, bekleyen_var));
-
-  bool yereller_guncel = yereller.guncel_mi(b);
-  if (!ilk_mod && !yereller_guncel &&
-      std::any_of(degisiklikler.begin(), degisiklikler.end(),
-                  [](const Degisiklik& g) { return g.upsert && g.uuid.has_value(); })) {
-    VT_TRY(yereller.oku(b));
-    yereller_guncel = true;
-  }
-
-  for (const Degisiklik& g : degisiklikler) {
-    sonuc.tablolar.insert(g.t);
-    ++sonuc.tablo_sayilari[g.t];
+// Step 5 and the cursor of step 7 for one page, inside the open transaction;
+// what the page gave goes to `sonuc`. On failure the caller undoes the page.
+SenkSonuc<void> sayfa_uygula(vt::Baglanti& b, SunucuKopyasiYazici& yazici, const Sayfa& sayfa,
+                             const SayfaAyarlari& ayar, bool ilk_mod, YerelKayitlar& yereller, SayfaSonucu& sonuc) {
+  for (const Degisiklik& g : sayfa.degisiklikler) {
+    say(sonuc.tablo_sayilari, g.t);
     const bool kendi = g.c.has_value() && *g.c == ayar.cihaz_id;
 
-    std::optional<std::string> akis_uuid;
+    std::optional<std::string> silinen;
+    std::optional<std::string_view> akis_uuid;
     if (g.upsert) {
       if (!g.uuid) continue;  // passed over entirely
       VT_TRY(upsert_yaz(b, yazici, g, ilk_mod, yereller));
       akis_uuid = g.uuid;
     } else {
-      akis_uuid = VT_TRY(silme_yaz(b, g, yereller));
+      silinen = VT_TRY(silme_yaz(b, g, yereller));
+      akis_uuid = silinen;
     }
 
     if (kendi) continue;
     if (!ilk_mod && g.k != "ilk" && akis_uuid) akis_ekle(b, g.t, *akis_uuid, g.upsert ? "U" : "D", g.k, std::nullopt);
-    ++sonuc.kaynaklar[g.k];
+    say(sonuc.kaynaklar, g.k);
   }
 
-  // The cursor is committed with the page's rows: one commit per page, and
-  // never rows without the cursor that says they are in.
+  // The cursor is committed with the page's rows: never rows without the
+  // cursor that says they are in.
   VT_TRY(ayar_yaz(b, "imlec", std::to_string(sayfa.imlec)));
   if (!sayfa.daha_var) (void)ayar_yaz(b, "son_eslesme", yerel_simdi());
-  VT_TRY(islem.onayla());
-  toplam.tablolar.merge(sonuc.tablolar);
-  for (const auto& [k, n] : sonuc.kaynaklar) toplam.kaynaklar[k] += n;
-  for (const auto& [t, n] : sonuc.tablo_sayilari) toplam.tablo_sayilari[t] += n;
-  if (yereller_guncel && !ilk_mod) yereller.isaretle(b);
   return {};
 }
 
@@ -258,14 +186,12 @@ struct IstekAnahtari {
 
 // The page of one request, its records read.
 SenkSonuc<Sayfa> sayfa_iste(const HttpIstemci& istemci, const IstekAnahtari& a) {
-  const MetinliYanit yanit = SENK_TRY(senk_istek_metinli(istemci, a.base, a.anahtar, "GET", sayfa_yolu(a.imlec)));
+  std::string govde = SENK_TRY(senk_istek_govdesi(istemci, a.base, a.anahtar, "GET", sayfa_yolu(a.imlec)));
   // A reply without its list of changes (cut, not JSON, empty, `{}`) is no
   // page at all: taken for "no changes" it would end the pull as complete.
-  const json& deger = yanit.deger;
-  auto liste = deger.is_object() ? deger.find("degisiklikler") : deger.end();
-  if (!deger.is_object() || liste == deger.end() || !liste->is_array())
-    return senk_hatasi(SenkHatasi::red(DEGISIKLIK_YANITI_YOK));
-  return sayfa_oku(deger, yanit.metin, a.imlec);
+  std::optional<Sayfa> sayfa = sayfa_oku(std::move(govde), a.imlec);
+  if (!sayfa) return senk_hatasi(SenkHatasi::red(DEGISIKLIK_YANITI_YOK));
+  return std::move(*sayfa);
 }
 
 // The next page, asked for and read on a thread of its own while the current
@@ -283,6 +209,11 @@ class OnIstek {
     } catch (const std::system_error&) {
       sayfa_ = {};  // no thread: the loop asks itself
     }
+  }
+
+  // Whether the page asked for has arrived (or its request failed).
+  bool hazir() const {
+    return sayfa_.valid() && sayfa_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   }
 
   SenkSonuc<Sayfa> al(const HttpIstemci& istemci, const IstekAnahtari& anahtar) {
@@ -339,17 +270,132 @@ class KontrolNoktasiErtelemesi {
   SenkBaglami& s_;
 };
 
-SenkSonuc<SayfaAyarlari> sayfa_ayarlari(SenkBaglami& s) {
-  VtTutucu tutucu = SENK_TRY(senk_vt_al(s));
-  vt::Baglanti& b = **tutucu;
-  const Kimlik kimlik = VT_TRY(kimlik_oku(b));
+// Step 1's settings, under the caller's hold of Uygulama::vt.
+Sonuc<SayfaAyarlari> sayfa_ayarlari_oku(vt::Baglanti& b) {
+  const Kimlik kimlik = TRY(kimlik_oku(b));
   SayfaAyarlari a;
   a.base = kimlik.base;
   a.anahtar = kimlik.anahtar;
-  a.imlec = ondalik_ayar(VT_TRY(ayar_oku(b, "imlec")));
-  a.cihaz_id = tamsayi_alani(VT_TRY(ayar_json(b, "cihaz")), "id").value_or(0);
-  a.hedef_imlec = ondalik_ayar(VT_TRY(ayar_oku(b, "hedef_imlec")));
+  a.imlec = ondalik_ayar(TRY(ayar_oku(b, "imlec")));
+  a.cihaz_id = tamsayi_alani(TRY(ayar_json(b, "cihaz")), "id").value_or(0);
+  a.hedef_imlec = ondalik_ayar(TRY(ayar_oku(b, "hedef_imlec")));
   return a;
+}
+
+SenkSonuc<SayfaAyarlari> sayfa_ayarlari(SenkBaglami& s) {
+  VtTutucu tutucu = SENK_TRY(senk_vt_al(s));
+  return VT_TRY(sayfa_ayarlari_oku(**tutucu));
+}
+
+// Steps 2 and 3: the page from the cursor of `ayar` (asked for earlier when
+// that was this very request), and the request of the page after it set
+// going, to be read while this one is written.
+SenkSonuc<Sayfa> sayfa_al(SenkBaglami& s, OnIstek& on_istek, const SayfaAyarlari& ayar) {
+  Sayfa sayfa = SENK_TRY(on_istek.al(*s.u.istemci, {ayar.base, ayar.anahtar, ayar.imlec}));
+  if (sayfa.daha_var && sayfa.imlec <= ayar.imlec) return senk_hatasi(SenkHatasi::red(IMLEC_ILERLEMIYOR));
+  if (sayfa.daha_var) on_istek.baslat(s.u.istemci, {ayar.base, ayar.anahtar, sayfa.imlec});
+  return sayfa;
+}
+
+// A transaction of the first download goes on with the next page while its
+// reply is already in hand, up to this many pages or for this long, so that
+// the record index, whose pages every page of random uuids touches all over,
+// is written to the log once per group rather than once per page, and the
+// database lock is still let go often.
+constexpr std::size_t GRUP_SAYFASI = 10;
+constexpr std::chrono::milliseconds GRUP_SURESI{300};
+
+// Steps 4 to 8 and the event of step 9: the transaction with the page and
+// its cursor, and the commit; in the first download, the pages after it
+// whose replies are already in hand join the same transaction (one never
+// waits for a reply while holding the lock), each under a savepoint of its
+// own. A page that fails is undone alone: the pages before it are
+// committed, and the failure is returned after them (as when each page is
+// committed on its own). Once committed, each page's figures join `toplam`
+// and its progress event goes out, in page order.
+// Answers whether more follows the last page written.
+SenkSonuc<bool> sayfalari_yaz(SenkBaglami& s, Sayfa sayfa, SayfaAyarlari ayar, bool ilk_mod, OnIstek& on_istek,
+                              YerelKayitlar& yereller, CekmeSonucu& toplam) {
+  std::vector<SayfaSonucu> yazilanlar;
+  std::optional<SenkHatasi> sonraki_hata;
+  {
+    VtTutucu tutucu = SENK_TRY(senk_vt_al(s));
+    vt::Baglanti& b = **tutucu;
+    vt::Islem islem = VT_TRY(vt::Islem::baslat(b));
+    // Writing pages only ever takes waiting rows away, so an outbox without
+    // any as the transaction begins spares every upsert its look-up of
+    // pending edits.
+    const bool bekleyen_var = VT_TRY(bekleyen_sayisi(b)) > 0;
+    SunucuKopyasiYazici yazici = VT_TRY(SunucuKopyasiYazici::hazirla(b, bekleyen_var));
+
+    // Outside the first download a transaction holds one page.
+    bool yereller_guncel = yereller.guncel_mi(b);
+    if (!ilk_mod && !yereller_guncel &&
+        std::any_of(sayfa.degisiklikler.begin(), sayfa.degisiklikler.end(),
+                    [](const Degisiklik& g) { return g.upsert && g.uuid.has_value(); })) {
+      VT_TRY(yereller.oku(b));
+      yereller_guncel = true;
+    }
+
+    const auto bas = std::chrono::steady_clock::now();
+    for (;;) {
+      SayfaSonucu sonuc;
+      sonuc.imlec = sayfa.imlec;
+      sonuc.hedef = std::max(ayar.hedef_imlec, sayfa.imlec);
+      sonuc.bitti = !sayfa.daha_var;
+      if (yazilanlar.empty()) {
+        SENK_TRY(sayfa_uygula(b, yazici, sayfa, ayar, ilk_mod, yereller, sonuc));
+      } else {
+        VT_TRY(b.toplu("SAVEPOINT sayfa"));
+        auto yazildi = sayfa_uygula(b, yazici, sayfa, ayar, ilk_mod, yereller, sonuc);
+        if (!yazildi) {
+          // Undone alone; should even that fail, nothing of the group is
+          // committed (the transaction rolls back as it goes).
+          if (!b.toplu("ROLLBACK TO sayfa; RELEASE sayfa")) return std::unexpected(std::move(yazildi).error());
+          sonraki_hata = std::move(yazildi).error();
+          break;
+        }
+        VT_TRY(b.toplu("RELEASE sayfa"));
+      }
+      yazilanlar.push_back(std::move(sonuc));
+
+      if (!ilk_mod || !sayfa.daha_var || yazilanlar.size() >= GRUP_SAYFASI ||
+          std::chrono::steady_clock::now() - bas >= GRUP_SURESI || !on_istek.hazir())
+        break;
+      auto okunan = sayfa_ayarlari_oku(b);
+      if (!okunan) {
+        sonraki_hata = SenkHatasi::red(std::move(okunan).error());
+        break;
+      }
+      ayar = std::move(*okunan);
+      auto sonraki = sayfa_al(s, on_istek, ayar);
+      if (!sonraki) {
+        sonraki_hata = std::move(sonraki).error();
+        break;
+      }
+      sayfa = std::move(*sonraki);
+    }
+    VT_TRY(islem.onayla());
+    if (yereller_guncel && !ilk_mod) yereller.isaretle(b);
+  }
+
+  for (const SayfaSonucu& sonuc : yazilanlar) {
+    for (const auto& [t, n] : sonuc.tablo_sayilari) {
+      toplam.tablolar.insert(t);
+      toplam.tablo_sayilari[t] += n;
+    }
+    for (const auto& [k, n] : sonuc.kaynaklar) toplam.kaynaklar[k] += n;
+    if (!ilk_mod) continue;
+    json tablolar = json::object();
+    for (const auto& [t, n] : toplam.tablo_sayilari) tablolar[t] = n;
+    (void)olay_yayinla(s.kabuk, olay::ILK_ILERLEME,
+                       {{"imlec", sonuc.imlec},
+                        {"hedef", sonuc.hedef},
+                        {"tablolar", std::move(tablolar)},
+                        {"bitti", sonuc.bitti}});
+  }
+  if (sonraki_hata) return senk_hatasi(std::move(*sonraki_hata));
+  return !yazilanlar.back().bitti;
 }
 
 }  // namespace
@@ -361,24 +407,8 @@ SenkSonuc<void> degisiklikleri_al(SenkBaglami& s, bool ilk_mod, CekmeSonucu& top
   YerelKayitlar yereller;
   for (;;) {
     const SayfaAyarlari ayar = SENK_TRY(sayfa_ayarlari(s));
-    const Sayfa sayfa = SENK_TRY(on_istek.al(*s.u.istemci, {ayar.base, ayar.anahtar, ayar.imlec}));
-    if (sayfa.daha_var && sayfa.imlec <= ayar.imlec) return senk_hatasi(SenkHatasi::red(IMLEC_ILERLEMIYOR));
-
-    // The next page is asked for while this one is written; it is used only
-    // if the next round reads the same cursor and credentials back.
-    if (sayfa.daha_var) on_istek.baslat(s.u.istemci, {ayar.base, ayar.anahtar, sayfa.imlec});
-    SENK_TRY(sayfayi_yaz(s, sayfa, ayar, ilk_mod, yereller, toplam));
-
-    if (ilk_mod) {
-      json tablolar = json::object();
-      for (const auto& [t, n] : toplam.tablo_sayilari) tablolar[t] = n;
-      (void)olay_yayinla(s.kabuk, olay::ILK_ILERLEME,
-                         {{"imlec", sayfa.imlec},
-                          {"hedef", std::max(ayar.hedef_imlec, sayfa.imlec)},
-                          {"tablolar", std::move(tablolar)},
-                          {"bitti", !sayfa.daha_var}});
-    }
-    if (!sayfa.daha_var) return {};
+    Sayfa sayfa = SENK_TRY(sayfa_al(s, on_istek, ayar));
+    if (!SENK_TRY(sayfalari_yaz(s, std::move(sayfa), ayar, ilk_mod, on_istek, yereller, toplam))) return {};
   }
 }
 

@@ -10,26 +10,31 @@
 //         cursor (and `son_eslesme` at the end of the log) -> commit
 //         -> more? next page : done
 //
-// In the first download's mode automatic checkpoints are held back until
-// the pull ends (each page is still its own commit); the log is then
-// checkpointed and truncated, and the page cache sized for the new size.
-//
 // While a page is written, the request of the next one (from the cursor the
-// page will write) is already under way on a thread of its own; its reply is
-// used only when the next round reads that very cursor and the same
-// credentials back, so the requests and their order stay those of the loop
-// above.
+// page will write) is already under way on a thread of its own, and its
+// reply is read there (sayfa_oku: one strict pass over the text, each
+// record kept as the reply holds it); the reply is used only when the next
+// round reads that very cursor and the same credentials back, so the
+// requests and their order stay those of the loop above.
+//
+// In the first download's mode a transaction goes on with the next page
+// when its reply is already in hand (up to ten pages or 300 ms), each page
+// under a savepoint with its cursor; the events of the pages follow the
+// commit, one per page in order. Automatic checkpoints are held back until
+// the pull ends; the log is then checkpointed and truncated, and the page
+// cache sized for the new size.
 //
 // A page that fails leaves the store and the cursor as they were; pages
-// committed before it stay, each with its cursor. A reply without a list of changes fails the pull
+// committed before it stay, each with its cursor (in a group, the pages
+// before the failing one are committed and then the failure returned). A reply without a list of changes fails the pull
 // with DEGISIKLIK_YANITI_YOK. A reply that says more follows but does not move
 // the cursor forward ends the pull with IMLEC_ILERLEMIYOR, so a faulty server
 // cannot keep the sync lock forever.
 //
 // Thread-safety: runs inside a sync cycle or the first download, under
-// Uygulama::senk_kilidi. Uygulama::vt is taken per page, briefly for the
-// settings and then for the transaction and the cursor; never during the
-// request.
+// Uygulama::senk_kilidi. Uygulama::vt is taken per page (per group of pages
+// in the first download), briefly for the settings and then for the
+// transaction and the cursor; never while waiting for a request.
 #pragma once
 
 #include <cstdint>

@@ -37,13 +37,13 @@ std::optional<HttpIstek> yetkili_istek(const Kimlik& kimlik, std::string_view yo
 
 SenkSonucu senk_istek(const HttpIstemci& istemci, std::string_view base, std::string_view anahtar,
                       std::string_view yontem, std::string_view yol, const std::optional<json>& govde) {
-  MetinliYanit yanit = SENK_TRY(senk_istek_metinli(istemci, base, anahtar, yontem, yol, govde));
-  return std::move(yanit.deger);
+  const std::string metin = SENK_TRY(senk_istek_govdesi(istemci, base, anahtar, yontem, yol, govde));
+  return json_oku(metin).value_or(json());
 }
 
-SenkSonuc<MetinliYanit> senk_istek_metinli(const HttpIstemci& istemci, std::string_view base,
-                                           std::string_view anahtar, std::string_view yontem, std::string_view yol,
-                                           const std::optional<json>& govde) {
+SenkSonuc<std::string> senk_istek_govdesi(const HttpIstemci& istemci, std::string_view base,
+                                          std::string_view anahtar, std::string_view yontem, std::string_view yol,
+                                          const std::optional<json>& govde) {
   std::optional<HttpIstek> hazir = yetkili_istek(Kimlik{std::string(base), std::string(anahtar)}, yontem, yol);
   if (!hazir) return senk_hatasi(SenkHatasi::baglanti_yok());
   HttpIstek& istek = *hazir;
@@ -57,8 +57,8 @@ SenkSonuc<MetinliYanit> senk_istek_metinli(const HttpIstemci& istemci, std::stri
 
   auto yanit = istemci.gonder(istek);
   if (!yanit) return senk_hatasi(SenkHatasi::baglanti_yok(yanit.error()));
-  json deger = SENK_TRY(yanit_siniflandir(yanit->durum, yanit->govde));
-  return MetinliYanit{std::move(deger), std::move(yanit->govde)};
+  if (yanit->durum >= 200 && yanit->durum <= 299) return std::move(yanit->govde);
+  return senk_hatasi(yanit_siniflandir(yanit->durum, yanit->govde).error());
 }
 
 SenkSonucu yanit_siniflandir(long durum, std::string_view govde) {

@@ -86,16 +86,13 @@ inline constexpr const char* EKSIK_BILGI_METNI = "Girilen bilgiler eksik ya da h
                                     std::string_view yol,
                                     const std::optional<nlohmann::json>& govde = std::nullopt);
 
-// senk_istek, with the reply's body text kept beside its value, for a caller
-// that keeps parts of the text as they came.
-struct MetinliYanit {
-  nlohmann::json deger;
-  std::string metin;
-};
-[[nodiscard]] SenkSonuc<MetinliYanit> senk_istek_metinli(const HttpIstemci& istemci, std::string_view base,
-                                                         std::string_view anahtar, std::string_view yontem,
-                                                         std::string_view yol,
-                                                         const std::optional<nlohmann::json>& govde = std::nullopt);
+// senk_istek for a caller that reads a 2xx reply itself: Yanit's body as its
+// text, not parsed (what a parse of it would refuse, the caller refuses too).
+// Every other outcome is senk_istek's.
+[[nodiscard]] SenkSonuc<std::string> senk_istek_govdesi(const HttpIstemci& istemci, std::string_view base,
+                                                       std::string_view anahtar, std::string_view yontem,
+                                                       std::string_view yol,
+                                                       const std::optional<nlohmann::json>& govde = std::nullopt);
 
 // The reply of a request that arrived, classified: 2xx Yanit, a withdrawal
 // Iptal, anything else Red with sunucu_hata_metni.
