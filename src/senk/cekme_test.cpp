@@ -13,6 +13,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "lib/giden.h"
 #include "lib/gunluk.h"
@@ -333,71 +334,145 @@ TEST_F(CekmeTest, TheFirstDownloadReportsProgressAndWritesNoFeed) {
   EXPECT_NE(o_.ayar_oku("son_eslesme"), "eski");
 }
 
+// In the first download, pages whose replies are in hand as the one before
+// is written share its transaction; a page of the group that fails is undone
+// alone: the pages before it are committed with their cursor and their
+// events, then the pull fails, as if each page had been committed on its own.
+TEST_F(CekmeTest, AFailingPageOfAGroupKeepsThePagesBeforeIt) {
+  o_.marina->yanit_sirala(CEKME_YOLU, sayfa({upsert("members", 1, "u1", {})}, 1, true));
+  o_.marina->yanit_sirala(CEKME_YOLU, sayfa({upsert("boats", 2, "u2", {})}, 2, true));
+  o_.marina->yanit_sirala(CEKME_YOLU,
+                          sayfa({upsert("boats", 3, "u3", {}), upsert("boats", 4, "bozuk", {})}, 3, false));
+  // Each record of the first two pages is written only once the next page
+  // has been asked for and had time to arrive, so that it is in hand; the
+  // commits are counted.
+  struct Bekleme {
+    test::SahteMarina* marina;
+    int onaylar = 0;
+  } bekleme{o_.marina.get()};
+  o_.vt.ile([&](vt::Baglanti& b) {
+    sqlite3* db = vt::HamErisim::db(b);
+    ASSERT_EQ(sqlite3_create_function_v2(
+                  db, "sonrakini_bekle", 1, SQLITE_UTF8, &bekleme,
+                  [](sqlite3_context* c, int, sqlite3_value** a) {
+                    auto* bk = static_cast<Bekleme*>(sqlite3_user_data(c));
+                    const std::size_t n = static_cast<std::size_t>(sqlite3_value_int64(a[0]));
+                    for (int i = 0; i < 2500 && bk->marina->istekler(CEKME_YOLU).size() <= n; ++i)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                  },
+                  nullptr, nullptr, nullptr),
+              SQLITE_OK);
+  });
+  o_.vt.sql(
+      "CREATE TRIGGER bekle AFTER INSERT ON kayit WHEN NEW.uuid IN ('u1', 'u2') "
+      "BEGIN SELECT sonrakini_bekle(CAST(substr(NEW.uuid, 2) AS INTEGER)); END;"
+      "CREATE TRIGGER bozuk BEFORE INSERT ON kayit WHEN NEW.uuid = 'bozuk' "
+      "BEGIN SELECT RAISE(ABORT, 'bozuk kayit'); END;");
+  o_.vt.ile([&](vt::Baglanti& b) {
+    sqlite3_commit_hook(
+        vt::HamErisim::db(b), [](void* p) { return ++static_cast<Bekleme*>(p)->onaylar, 0; }, &bekleme);
+  });
+
+  auto r = cek(true);
+  o_.vt.ile([](vt::Baglanti& b) { sqlite3_commit_hook(vt::HamErisim::db(b), nullptr, nullptr); });
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(senk_hata_metni(r.error()), "bozuk kayit");
+  // One commit for the two pages: they were one group.
+  EXPECT_EQ(bekleme.onaylar, 1);
+  EXPECT_EQ(o_.ayar_oku("imlec"), "2");
+  EXPECT_TRUE(o_.vt.gorunum("members", "u1").has_value());
+  EXPECT_TRUE(o_.vt.gorunum("boats", "u2").has_value());
+  EXPECT_FALSE(o_.vt.gorunum("boats", "u3").has_value());  // the failing page is undone whole
+  EXPECT_EQ(sayi("SELECT count(*) FROM kayit"), 2);
+  EXPECT_EQ(o_.kabuk.olay_yukleri(olay::ILK_ILERLEME),
+            (std::vector<json>{
+                {{"imlec", 1}, {"hedef", 1}, {"tablolar", {{"members", 1}}}, {"bitti", false}},
+                {{"imlec", 2}, {"hedef", 2}, {"tablolar", {{"boats", 1}, {"members", 1}}}, {"bitti", false}}}));
+  EXPECT_EQ(sonuc_.tablo_sayilari, (std::map<std::string, int64_t>{{"boats", 1}, {"members", 1}}));
+}
+
 // A first download killed half-way (the process gone without a word, as in a
 // power cut) leaves committed pages with exactly their cursor; the next run
 // resumes from it, sends progress after every page, and ends with every
-// record in and the write-ahead log truncated.
+// record in and the write-ahead log truncated. With slow replies each page
+// is its own commit; with quick ones pages share transactions, and a group
+// not yet committed leaves nothing.
 TEST_F(CekmeTest, AFirstDownloadKilledHalfWayResumesFromItsLastCommittedPage) {
-  constexpr int ADET = 6000;
-  o_.marina->veri([](test::MarinaVerisi& v) {
-    for (int i = 0; i < ADET; ++i)
-      v.ekle("members", {{"first_name", "Üye " + std::to_string(i)}, {"notes", std::string(200, 'x')}});
-  });
-  // Each page answers late, so that the child is still at work when killed.
-  o_.marina->yanit_kurali_koy([](const test::GelenIstek& g) -> std::optional<SahteYanit> {
-    if (g.yol != CEKME_YOLU) return std::nullopt;
-    return SahteYanit::yavas(std::chrono::milliseconds(40));
-  });
+  struct Durum {
+    const char* ne;
+    int adet;
+    std::chrono::milliseconds gecikme;
+    std::size_t oldurme_istegi;  // killed once this page is asked for
+  };
+  for (const Durum& d : {Durum{"slow replies: the third page being written", 6000, std::chrono::milliseconds(40), 4},
+                         Durum{"quick replies: the second group being written", 30000, std::chrono::milliseconds(0),
+                               14}}) {
+    SCOPED_TRACE(d.ne);
+    SenkOrtami o;
+    o.marina->veri([&](test::MarinaVerisi& v) {
+      for (int i = 0; i < d.adet; ++i)
+        v.ekle("members", {{"first_name", "Üye " + std::to_string(i)}, {"notes", std::string(200, 'x')}});
+    });
+    o.marina->yanit_kurali_koy([&](const test::GelenIstek& g) -> std::optional<SahteYanit> {
+      if (g.yol != CEKME_YOLU || d.gecikme.count() == 0) return std::nullopt;
+      return SahteYanit::yavas(d.gecikme);
+    });
 
-  // No connection crosses the fork: the parent closes its own first.
-  if (auto t = o_.vt.u.vt.al()) (**t).reset();
-  const pid_t cocuk = ::fork();
-  ASSERT_GE(cocuk, 0);
-  if (cocuk == 0) {
-    // The child: a connection and an HTTP client of its own (nothing of the
-    // parent's is used after fork), then the download until killed.
-    Uygulama u;
-    u.veri_klasoru = o_.vt.klasor;
-    u.koruyucu = o_.vt.koruyucu;
-    HttpAyarlari a = varsayilan_http_ayarlari();
-    a.ca_dosyasi = o_.marina->ca_dosyasi().string();
-    auto istemci = HttpIstemci::olustur(a);
-    if (!istemci || !veritabani_ac(u)) ::_exit(2);
-    u.istemci = *istemci;
-    platform::SahteKabuk kabuk;
-    SenkBaglami s{kabuk, u, u.veri_kusagi.load()};
+    // No connection crosses the fork: the parent closes its own first.
+    if (auto t = o.vt.u.vt.al()) (**t).reset();
+    const pid_t cocuk = ::fork();
+    ASSERT_GE(cocuk, 0);
+    if (cocuk == 0) {
+      // The child: a connection and an HTTP client of its own (nothing of the
+      // parent's is used after fork), then the download until killed.
+      Uygulama u;
+      u.veri_klasoru = o.vt.klasor;
+      u.koruyucu = o.vt.koruyucu;
+      HttpAyarlari a = varsayilan_http_ayarlari();
+      a.ca_dosyasi = o.marina->ca_dosyasi().string();
+      auto istemci = HttpIstemci::olustur(a);
+      if (!istemci || !veritabani_ac(u)) ::_exit(2);
+      u.istemci = *istemci;
+      platform::SahteKabuk kabuk;
+      SenkBaglami s{kabuk, u, u.veri_kusagi.load()};
+      CekmeSonucu sonuc;
+      (void)degisiklikleri_al(s, true, sonuc);
+      ::_exit(3);
+    }
+    for (int i = 0; i < 5000 && o.marina->istekler(CEKME_YOLU).size() < d.oldurme_istegi; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ::kill(cocuk, SIGKILL);
+    int durum = 0;
+    ASSERT_EQ(::waitpid(cocuk, &durum, 0), cocuk);
+    ASSERT_TRUE(WIFSIGNALED(durum)) << "the child ended before it was killed: " << durum;
+
+    // Reopened as the next start would: the rows are exactly those of the
+    // cursor (one change per record, positions 1, 2, ...).
+    ASSERT_TRUE(veritabani_ac(o.vt.u).has_value());
+    const int64_t imlec = std::stoll(o.ayar_oku("imlec").value_or("-1"));
+    if (d.gecikme.count() > 0) EXPECT_GT(imlec, 0);
+    EXPECT_GE(imlec, 0);
+    EXPECT_LT(imlec, d.adet);
+    EXPECT_EQ(imlec % SAYFA_BOYU, 0);
+    EXPECT_EQ(o.vt.sayi("SELECT count(*) FROM kayit"), imlec);
+
+    o.marina->istekleri_temizle();
+    SenkBaglami s = o.baglam();
     CekmeSonucu sonuc;
-    (void)degisiklikleri_al(s, true, sonuc);
-    ::_exit(3);
+    ASSERT_TRUE(degisiklikleri_al(s, true, sonuc).has_value());
+    EXPECT_EQ(o.vt.sayi("SELECT count(*) FROM kayit"), d.adet);
+    EXPECT_EQ(o.ayar_oku("imlec"), std::to_string(d.adet));
+    EXPECT_EQ(o.istek_yollari().front(), "degisiklikler?sonra=" + std::to_string(imlec) + "&limit=1000");
+    const auto ilerleme = o.kabuk.olay_yukleri(olay::ILK_ILERLEME);
+    ASSERT_EQ(ilerleme.size(), static_cast<size_t>((d.adet - imlec + SAYFA_BOYU - 1) / SAYFA_BOYU));
+    for (size_t i = 0; i < ilerleme.size(); ++i) {
+      EXPECT_EQ(ilerleme[i]["imlec"], imlec + static_cast<int64_t>(i + 1) * SAYFA_BOYU) << i;
+      EXPECT_EQ(ilerleme[i]["tablolar"]["members"], static_cast<int64_t>(i + 1) * SAYFA_BOYU) << i;
+    }
+    EXPECT_EQ(std::filesystem::file_size(o.vt.klasor / (std::string(VERITABANI_DOSYASI) + "-wal")), 0u);
   }
-  // Killed once the fourth page is asked for: the third is being written.
-  for (int i = 0; i < 2000 && o_.marina->istekler(CEKME_YOLU).size() < 4; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ::kill(cocuk, SIGKILL);
-  int durum = 0;
-  ASSERT_EQ(::waitpid(cocuk, &durum, 0), cocuk);
-  ASSERT_TRUE(WIFSIGNALED(durum)) << "the child ended before it was killed: " << durum;
-
-  // Reopened as the next start would: the rows are exactly those of the
-  // cursor (one change per record, positions 1, 2, ...).
-  ASSERT_TRUE(veritabani_ac(o_.vt.u).has_value());
-  const int64_t imlec = std::stoll(o_.ayar_oku("imlec").value_or("-1"));
-  EXPECT_GT(imlec, 0);
-  EXPECT_LT(imlec, ADET);
-  EXPECT_EQ(imlec % SAYFA_BOYU, 0);
-  EXPECT_EQ(sayi("SELECT count(*) FROM kayit"), imlec);
-
-  o_.marina->istekleri_temizle();
-  ASSERT_TRUE(cek(true).has_value());
-  EXPECT_EQ(sayi("SELECT count(*) FROM kayit"), ADET);
-  EXPECT_EQ(o_.ayar_oku("imlec"), std::to_string(ADET));
-  EXPECT_EQ(o_.istek_yollari().front(), "degisiklikler?sonra=" + std::to_string(imlec) + "&limit=1000");
-  const auto ilerleme = o_.kabuk.olay_yukleri(olay::ILK_ILERLEME);
-  ASSERT_EQ(ilerleme.size(), static_cast<size_t>((ADET - imlec + SAYFA_BOYU - 1) / SAYFA_BOYU));
-  for (size_t i = 0; i < ilerleme.size(); ++i)
-    EXPECT_EQ(ilerleme[i]["imlec"], imlec + static_cast<int64_t>(i + 1) * SAYFA_BOYU) << i;
-  EXPECT_EQ(std::filesystem::file_size(o_.vt.klasor / (std::string(VERITABANI_DOSYASI) + "-wal")), 0u);
 }
 
 TEST_F(CekmeTest, AReplacedServerDataSetDropsOnlyTheServerCopy) {
