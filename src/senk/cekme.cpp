@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <future>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -16,6 +19,7 @@
 #include "lib/veritabani.h"
 #include "senk/cekme_sayfasi.h"
 #include "temel/bellek.h"
+#include "temel/is_parcacigi.h"
 
 namespace dokvara::senk {
 
@@ -194,41 +198,128 @@ SenkSonuc<Sayfa> sayfa_iste(const HttpIstemci& istemci, const IstekAnahtari& a) 
   return std::move(*sayfa);
 }
 
-// The next page, asked for and read on a thread of its own while the current
-// page is written, so that the network, the server's work and the reading of
-// the reply overlap the transaction. It is handed out only for the very
-// request the page loop would make itself; anything else is asked anew.
-class OnIstek {
+// The pages after the current one, asked for and read on a thread of their
+// own ahead of the writing, so that the network, the server's work and the
+// reading of the replies overlap the transactions: each request is made from
+// the cursor the reply before it gave, exactly the request the page loop
+// makes next, and at most `derinlik` pages wait read. A page is handed out
+// only for the very request the loop would make itself; anything else drops
+// what was read ahead and is asked anew. Reading ahead ends with a reply that
+// says nothing more follows, does not move the cursor, or failed.
+//
+//   idle --baslat(k)--> reading from k --(reply; room)--> next request
+//        <--stop: the last reply, or sifirla/destructor (waits for the request
+//           under way, at most the client's time-out)
+class OnOkuma {
  public:
-  void baslat(std::shared_ptr<HttpIstemci> istemci, IstekAnahtari anahtar) {
-    anahtar_ = anahtar;
-    try {
-      sayfa_ = std::async(std::launch::async, [istemci = std::move(istemci), a = std::move(anahtar)] {
-        return sayfa_iste(*istemci, a);
-      });
-    } catch (const std::system_error&) {
-      sayfa_ = {};  // no thread: the loop asks itself
+  OnOkuma(std::shared_ptr<HttpIstemci> istemci, std::size_t derinlik)
+      : istemci_(std::move(istemci)), derinlik_(std::max<std::size_t>(derinlik, 1)) {}
+  ~OnOkuma() { sifirla(); }
+  OnOkuma(const OnOkuma&) = delete;
+  OnOkuma& operator=(const OnOkuma&) = delete;
+
+  // Reads ahead from `anahtar` on, unless that is already the next page read.
+  void baslat(const IstekAnahtari& anahtar) {
+    {
+      std::lock_guard<std::mutex> k(m_);
+      if (siradaki_ && *siradaki_ == anahtar) return;
+    }
+    sifirla();
+    std::lock_guard<std::mutex> k(m_);
+    siradaki_ = anahtar;
+    okuyor_ = true;
+    dur_ = false;
+    auto is = beklenen_is_parcacigi_baslat([this, anahtar] { oku(anahtar); },
+                                           [this](const std::string&) { bitir(); });
+    if (is) {
+      is_ = std::move(*is);
+    } else {
+      okuyor_ = false;  // no thread: the loop asks itself
+      siradaki_.reset();
     }
   }
 
-  // Whether the page asked for has arrived (or its request failed).
-  bool hazir() const {
-    return sayfa_.valid() && sayfa_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  // Whether the next page is already in hand (or its request failed).
+  bool hazir() {
+    std::lock_guard<std::mutex> k(m_);
+    return !okunanlar_.empty();
   }
 
   SenkSonuc<Sayfa> al(const HttpIstemci& istemci, const IstekAnahtari& anahtar) {
-    if (sayfa_.valid()) {
-      SenkSonuc<Sayfa> hazir = sayfa_.get();
-      if (anahtar == anahtar_) return hazir;
+    {
+      std::unique_lock<std::mutex> k(m_);
+      cv_.wait(k, [&] { return !okunanlar_.empty() || !okuyor_; });
+      if (!okunanlar_.empty() && okunanlar_.front().first == anahtar) {
+        SenkSonuc<Sayfa> sayfa = std::move(okunanlar_.front().second);
+        okunanlar_.pop_front();
+        siradaki_ = okunanlar_.empty() ? sonraki_istek_ : std::optional(okunanlar_.front().first);
+        cv_.notify_all();
+        return sayfa;
+      }
     }
+    sifirla();
     return sayfa_iste(istemci, anahtar);
   }
 
  private:
-  IstekAnahtari anahtar_;
-  // Waited for on destruction: a pull that ends early waits for the request
-  // under way (at most the client's time-out).
-  std::future<SenkSonuc<Sayfa>> sayfa_;
+  // The thread: requests one after the other while there is room.
+  void oku(IstekAnahtari anahtar) {
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> k(m_);
+        cv_.wait(k, [&] { return dur_ || okunanlar_.size() < derinlik_; });
+        if (dur_) break;
+        sonraki_istek_ = anahtar;
+      }
+      SenkSonuc<Sayfa> sayfa = sayfa_iste(*istemci_, anahtar);
+      const bool devam = sayfa && sayfa->daha_var && sayfa->imlec > anahtar.imlec;
+      std::lock_guard<std::mutex> k(m_);
+      if (dur_) break;
+      okunanlar_.emplace_back(anahtar, std::move(sayfa));
+      if (okunanlar_.size() == 1) siradaki_ = anahtar;
+      cv_.notify_all();
+      if (!devam) break;
+      anahtar.imlec = okunanlar_.back().second->imlec;
+      sonraki_istek_ = anahtar;
+    }
+    bitir();
+  }
+
+  void bitir() {
+    std::lock_guard<std::mutex> k(m_);
+    okuyor_ = false;
+    sonraki_istek_.reset();
+    if (okunanlar_.empty()) siradaki_.reset();
+    cv_.notify_all();
+  }
+
+  // Stops reading ahead and drops what was read.
+  void sifirla() {
+    {
+      std::lock_guard<std::mutex> k(m_);
+      dur_ = true;
+      cv_.notify_all();
+    }
+    if (is_.joinable()) is_.join();
+    std::lock_guard<std::mutex> k(m_);
+    okunanlar_.clear();
+    siradaki_.reset();
+    sonraki_istek_.reset();
+    okuyor_ = false;
+  }
+
+  const std::shared_ptr<HttpIstemci> istemci_;
+  const std::size_t derinlik_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<std::pair<IstekAnahtari, SenkSonuc<Sayfa>>> okunanlar_;
+  // The request of the page the loop takes next: the first one read, else
+  // the one the thread makes next; nothing when not reading ahead.
+  std::optional<IstekAnahtari> siradaki_;
+  std::optional<IstekAnahtari> sonraki_istek_;  // the thread's next request
+  bool okuyor_ = false;
+  bool dur_ = false;
+  std::thread is_;
 };
 
 // The first download writes the whole marina page by page. Each page is
@@ -290,10 +381,10 @@ SenkSonuc<SayfaAyarlari> sayfa_ayarlari(SenkBaglami& s) {
 // Steps 2 and 3: the page from the cursor of `ayar` (asked for earlier when
 // that was this very request), and the request of the page after it set
 // going, to be read while this one is written.
-SenkSonuc<Sayfa> sayfa_al(SenkBaglami& s, OnIstek& on_istek, const SayfaAyarlari& ayar) {
-  Sayfa sayfa = SENK_TRY(on_istek.al(*s.u.istemci, {ayar.base, ayar.anahtar, ayar.imlec}));
+SenkSonuc<Sayfa> sayfa_al(SenkBaglami& s, OnOkuma& on_okuma, const SayfaAyarlari& ayar) {
+  Sayfa sayfa = SENK_TRY(on_okuma.al(*s.u.istemci, {ayar.base, ayar.anahtar, ayar.imlec}));
   if (sayfa.daha_var && sayfa.imlec <= ayar.imlec) return senk_hatasi(SenkHatasi::red(IMLEC_ILERLEMIYOR));
-  if (sayfa.daha_var) on_istek.baslat(s.u.istemci, {ayar.base, ayar.anahtar, sayfa.imlec});
+  if (sayfa.daha_var) on_okuma.baslat({ayar.base, ayar.anahtar, sayfa.imlec});
   return sayfa;
 }
 
@@ -304,6 +395,8 @@ SenkSonuc<Sayfa> sayfa_al(SenkBaglami& s, OnIstek& on_istek, const SayfaAyarlari
 // database lock is still let go often.
 constexpr std::size_t GRUP_SAYFASI = 10;
 constexpr std::chrono::milliseconds GRUP_SURESI{300};
+// Pages the first download reads ahead of the writing.
+constexpr std::size_t ON_OKUMA_DERINLIGI = 4;
 
 // Steps 4 to 8 and the event of step 9: the transaction with the page and
 // its cursor, and the commit; in the first download, the pages after it
@@ -314,7 +407,7 @@ constexpr std::chrono::milliseconds GRUP_SURESI{300};
 // committed on its own). Once committed, each page's figures join `toplam`
 // and its progress event goes out, in page order.
 // Answers whether more follows the last page written.
-SenkSonuc<bool> sayfalari_yaz(SenkBaglami& s, Sayfa sayfa, SayfaAyarlari ayar, bool ilk_mod, OnIstek& on_istek,
+SenkSonuc<bool> sayfalari_yaz(SenkBaglami& s, Sayfa sayfa, SayfaAyarlari ayar, bool ilk_mod, OnOkuma& on_okuma,
                               YerelKayitlar& yereller, CekmeSonucu& toplam) {
   std::vector<SayfaSonucu> yazilanlar;
   std::optional<SenkHatasi> sonraki_hata;
@@ -360,7 +453,7 @@ SenkSonuc<bool> sayfalari_yaz(SenkBaglami& s, Sayfa sayfa, SayfaAyarlari ayar, b
       yazilanlar.push_back(std::move(sonuc));
 
       if (!ilk_mod || !sayfa.daha_var || yazilanlar.size() >= GRUP_SAYFASI ||
-          std::chrono::steady_clock::now() - bas >= GRUP_SURESI || !on_istek.hazir())
+          std::chrono::steady_clock::now() - bas >= GRUP_SURESI || !on_okuma.hazir())
         break;
       auto okunan = sayfa_ayarlari_oku(b);
       if (!okunan) {
@@ -368,7 +461,7 @@ SenkSonuc<bool> sayfalari_yaz(SenkBaglami& s, Sayfa sayfa, SayfaAyarlari ayar, b
         break;
       }
       ayar = std::move(*okunan);
-      auto sonraki = sayfa_al(s, on_istek, ayar);
+      auto sonraki = sayfa_al(s, on_okuma, ayar);
       if (!sonraki) {
         sonraki_hata = std::move(sonraki).error();
         break;
@@ -403,12 +496,14 @@ SenkSonuc<bool> sayfalari_yaz(SenkBaglami& s, Sayfa sayfa, SayfaAyarlari ayar, b
 SenkSonuc<void> degisiklikleri_al(SenkBaglami& s, bool ilk_mod, CekmeSonucu& toplam) {
   std::optional<KontrolNoktasiErtelemesi> erteleme;
   if (ilk_mod) erteleme.emplace(s);
-  OnIstek on_istek;
+  // The first download reads a few pages ahead, so that a page is in hand
+  // when the one before it has been written; a sync cycle's pull one.
+  OnOkuma on_okuma(s.u.istemci, ilk_mod ? ON_OKUMA_DERINLIGI : 1);
   YerelKayitlar yereller;
   for (;;) {
     const SayfaAyarlari ayar = SENK_TRY(sayfa_ayarlari(s));
-    Sayfa sayfa = SENK_TRY(sayfa_al(s, on_istek, ayar));
-    if (!SENK_TRY(sayfalari_yaz(s, std::move(sayfa), ayar, ilk_mod, on_istek, yereller, toplam))) return {};
+    Sayfa sayfa = SENK_TRY(sayfa_al(s, on_okuma, ayar));
+    if (!SENK_TRY(sayfalari_yaz(s, std::move(sayfa), ayar, ilk_mod, on_okuma, yereller, toplam))) return {};
   }
 }
 

@@ -13,9 +13,11 @@
 // While a page is written, the request of the next one (from the cursor the
 // page will write) is already under way on a thread of its own, and its
 // reply is read there (sayfa_oku: one strict pass over the text, each
-// record kept as the reply holds it); the reply is used only when the next
-// round reads that very cursor and the same credentials back, so the
-// requests and their order stay those of the loop above.
+// record kept as the reply holds it); the first download reads up to four
+// pages ahead that way, each from the cursor of the reply before it. A reply
+// is used only when the next round reads that very cursor and the same
+// credentials back, so the requests and their order stay those of the loop
+// above.
 //
 // In the first download's mode a transaction goes on with the next page
 // when its reply is already in hand (up to ten pages or 300 ms), each page

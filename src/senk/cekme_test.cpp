@@ -464,7 +464,11 @@ TEST_F(CekmeTest, AFirstDownloadKilledHalfWayResumesFromItsLastCommittedPage) {
     ASSERT_TRUE(degisiklikleri_al(s, true, sonuc).has_value());
     EXPECT_EQ(o.vt.sayi("SELECT count(*) FROM kayit"), d.adet);
     EXPECT_EQ(o.ayar_oku("imlec"), std::to_string(d.adet));
-    EXPECT_EQ(o.istek_yollari().front(), "degisiklikler?sonra=" + std::to_string(imlec) + "&limit=1000");
+    // Each page asked for once, in order, however far the download read ahead.
+    std::vector<std::string> yollar;
+    for (int64_t i = imlec; i < d.adet; i += SAYFA_BOYU)
+      yollar.push_back("degisiklikler?sonra=" + std::to_string(i) + "&limit=1000");
+    EXPECT_EQ(o.istek_yollari(), yollar);
     const auto ilerleme = o.kabuk.olay_yukleri(olay::ILK_ILERLEME);
     ASSERT_EQ(ilerleme.size(), static_cast<size_t>((d.adet - imlec + SAYFA_BOYU - 1) / SAYFA_BOYU));
     for (size_t i = 0; i < ilerleme.size(); ++i) {

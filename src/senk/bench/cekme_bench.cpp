@@ -11,8 +11,9 @@
 //                 commits (for reading the figures; the goal compares
 //                 against ham_upsert)
 //
-// Run: cekme_bench [changes] [repetitions]. Prints the median of each, one
-// line per figure with its baseline and ratio. Not a test.
+// Run: cekme_bench [changes] [repetitions] [ilk]. Prints the median of each,
+// one line per figure with its baseline and ratio; with "ilk", only cekme_ilk
+// and its baseline (for a profile of the first download). Not a test.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -140,7 +141,7 @@ double ortanca(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-int calistir(int adet, int tekrar) {
+int calistir(int adet, int tekrar, bool yalniz_ilk) {
   auto marina = test::SahteMarina::baslat();
   test::Cihaz cihaz = marina->cihaz_kaydet();
   std::vector<std::pair<std::string, std::string>> satirlar;
@@ -159,19 +160,18 @@ int calistir(int adet, int tekrar) {
 
   std::vector<double> cekme, ilk, ham, ham_sayfali;
   for (int i = 0; i < tekrar; ++i) {
-    cekme.push_back(cekme_suresi(*marina, cihaz, *istemci, false, adet));
+    if (!yalniz_ilk) cekme.push_back(cekme_suresi(*marina, cihaz, *istemci, false, adet));
     ilk.push_back(cekme_suresi(*marina, cihaz, *istemci, true, adet));
     ham.push_back(ham_sure(satirlar, satirlar.size()));
-    ham_sayfali.push_back(ham_sure(satirlar, SAYFA_BOYU));
+    if (!yalniz_ilk) ham_sayfali.push_back(ham_sure(satirlar, SAYFA_BOYU));
     marina->istekleri_temizle();
   }
-  const double c = ortanca(cekme), f = ortanca(ilk), h = ortanca(ham);
-  const double hs = ortanca(ham_sayfali);
+  const double f = ortanca(ilk), h = ortanca(ham);
   std::printf("%d changes, %.0f bytes of record on average, median of %d\n", adet, double(bayt) / adet, tekrar);
-  olcum_satiri("cekme", c, "s", h, "ham_upsert: one prepared upsert, one transaction");
+  if (!yalniz_ilk) olcum_satiri("cekme", ortanca(cekme), "s", h, "ham_upsert: one prepared upsert, one transaction");
   olcum_satiri("cekme_ilk", f, "s", h, "ham_upsert; goal <= 2x");
   olcum_satiri("cekme_ilk_hizi", adet / f, "changes/s", 35000, "goal, at least");
-  olcum_satiri("ham_sayfali", hs, "s", h, "ham_upsert; a transaction per 1000 rows");
+  if (!yalniz_ilk) olcum_satiri("ham_sayfali", ortanca(ham_sayfali), "s", h, "ham_upsert; a transaction per 1000 rows");
   (*istemci).reset();
   return 0;
 }
@@ -182,5 +182,6 @@ int calistir(int adet, int tekrar) {
 int main(int argc, char** argv) {
   int adet = argc > 1 ? std::atoi(argv[1]) : 100000;
   int tekrar = argc > 2 ? std::atoi(argv[2]) : 3;
-  return dokvara::senk::calistir(std::max(adet, 1), std::max(tekrar, 1));
+  const bool yalniz_ilk = argc > 3 && std::string_view(argv[3]) == "ilk";
+  return dokvara::senk::calistir(std::max(adet, 1), std::max(tekrar, 1), yalniz_ilk);
 }
