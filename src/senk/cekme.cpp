@@ -4,10 +4,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
-#include <memory>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -322,15 +321,15 @@ class OnOkuma {
   std::thread is_;
 };
 
-// The first download writes the whole marina page by page. Each page is
-// still committed on its own (a crash keeps every committed page with its
-// cursor, and the next run resumes there), but the log is not copied back
-// into the database after each page: automatic checkpoints are held back
-// while the download runs, so a commit appends to the log without a sync,
-// and one checkpoint at the end copies everything and truncates the log to
-// nothing. The page cache is then sized for the grown database and the
-// memory the replies took is handed back to the system. A download
-// that fails half-way ends the same way, keeping what it committed.
+// The first download writes the whole marina page by page, committed in
+// steps (a page, or the pages already in hand after it: a crash keeps every
+// committed page with its cursor, and the next run resumes there), but the
+// log is not copied back into the database after each commit: automatic
+// checkpoints are held back while the download runs, so a commit appends to
+// the log without a sync, and one checkpoint at the end copies everything and
+// truncates the log to nothing. The page cache is then sized for the grown
+// database and the memory the replies took is handed back to the system. A
+// download that fails half-way ends the same way, keeping what it committed.
 class KontrolNoktasiErtelemesi {
  public:
   explicit KontrolNoktasiErtelemesi(SenkBaglami& s) : s_(s) { ayarla("PRAGMA wal_autocheckpoint = 0;"); }
