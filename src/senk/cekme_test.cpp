@@ -101,15 +101,24 @@ TEST_F(CekmeTest, PullsTheLogPageByPageThenOnlyWhatChangedSince) {
 }
 
 TEST_F(CekmeTest, AFailingPageKeepsTheCommittedPagesAndTheirCursor) {
-  o_.marina->yanit_sirala(CEKME_YOLU, sayfa({upsert("members", 1, "u1", {})}, 1000, true));
-  o_.marina->yanit_sirala(CEKME_YOLU, SahteYanit::ham(500, "<html>Hata</html>"));
-  auto r = cek();
-  ASSERT_FALSE(r.has_value());
-  EXPECT_EQ(senk_hata_metni(r.error()), "Sunucu hatası (500).");
-  EXPECT_EQ(o_.ayar_oku("imlec"), "1000");
-  EXPECT_TRUE(o_.vt.gorunum("members", "u1").has_value());
-  EXPECT_FALSE(o_.ayar_oku("son_eslesme").has_value());
-  EXPECT_EQ(sonuc_.tablolar, (std::set<std::string>{"members"}));
+  // Also in the first download, where the failed reply may be in hand (read
+  // ahead) while the page before it is written.
+  for (bool ilk_mod : {false, true}) {
+    SCOPED_TRACE(ilk_mod ? "first download" : "ordinary pull");
+    o_.vt.sql("DELETE FROM kayit");
+    o_.ayar("imlec", "0");
+    o_.marina->yanit_sirala(CEKME_YOLU, sayfa({upsert("members", 1, "u1", {})}, 1000, true));
+    o_.marina->yanit_sirala(CEKME_YOLU, SahteYanit::ham(500, "<html>Hata</html>"));
+    auto r = cek(ilk_mod);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(senk_hata_metni(r.error()), "Sunucu hatası (500).");
+    EXPECT_EQ(o_.ayar_oku("imlec"), "1000");
+    EXPECT_TRUE(o_.vt.gorunum("members", "u1").has_value());
+    EXPECT_FALSE(o_.ayar_oku("son_eslesme").has_value());
+    EXPECT_EQ(sonuc_.tablolar, (std::set<std::string>{"members"}));
+  }
+  EXPECT_EQ(o_.kabuk.olay_yukleri(olay::ILK_ILERLEME),
+            (std::vector<json>{{{"imlec", 1000}, {"hedef", 1000}, {"tablolar", {{"members", 1}}}, {"bitti", false}}}));
 
   // A statement failing inside a page rolls the whole page back.
   o_.vt.sql(
@@ -117,7 +126,7 @@ TEST_F(CekmeTest, AFailingPageKeepsTheCommittedPagesAndTheirCursor) {
       "BEGIN SELECT RAISE(ABORT, 'bozuk kayit'); END;");
   o_.marina->yanit_sirala(CEKME_YOLU, sayfa({upsert("boats", 2, "b2", {}), upsert("boats", 3, "bozuk", {})},
                                            1200, false));
-  r = cek();
+  auto r = cek();
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(senk_hata_metni(r.error()), "bozuk kayit");
   EXPECT_FALSE(o_.vt.gorunum("boats", "b2").has_value());
@@ -452,7 +461,9 @@ TEST_F(CekmeTest, AFirstDownloadKilledHalfWayResumesFromItsLastCommittedPage) {
     // cursor (one change per record, positions 1, 2, ...).
     ASSERT_TRUE(veritabani_ac(o.vt.u).has_value());
     const int64_t imlec = std::stoll(o.ayar_oku("imlec").value_or("-1"));
-    if (d.gecikme.count() > 0) EXPECT_GT(imlec, 0);
+    if (d.gecikme.count() > 0) {
+      EXPECT_GT(imlec, 0);
+    }
     EXPECT_GE(imlec, 0);
     EXPECT_LT(imlec, d.adet);
     EXPECT_EQ(imlec % SAYFA_BOYU, 0);
