@@ -238,10 +238,11 @@ class OnOkuma {
     }
   }
 
-  // Whether the next page is already in hand (or its request failed).
-  bool hazir() {
+  // Whether the page of `anahtar` is in hand (or its request failed), so
+  // that al() hands it out at once.
+  bool hazir(const IstekAnahtari& anahtar) {
     std::lock_guard<std::mutex> k(m_);
-    return !okunanlar_.empty();
+    return !okunanlar_.empty() && okunanlar_.front().first == anahtar;
   }
 
   SenkSonuc<Sayfa> al(const HttpIstemci& istemci, const IstekAnahtari& anahtar) {
@@ -452,13 +453,16 @@ SenkSonuc<bool> sayfalari_yaz(SenkBaglami& s, Sayfa sayfa, SayfaAyarlari ayar, b
       yazilanlar.push_back(std::move(sonuc));
 
       if (!ilk_mod || !sayfa.daha_var || yazilanlar.size() >= GRUP_SAYFASI ||
-          std::chrono::steady_clock::now() - bas >= GRUP_SURESI || !on_okuma.hazir())
+          std::chrono::steady_clock::now() - bas >= GRUP_SURESI)
         break;
       auto okunan = sayfa_ayarlari_oku(b);
       if (!okunan) {
         sonraki_hata = SenkHatasi::red(std::move(okunan).error());
         break;
       }
+      // Only a reply already here for exactly the next request joins: the
+      // lock is never held while a request is made or waited for.
+      if (!on_okuma.hazir({okunan->base, okunan->anahtar, okunan->imlec})) break;
       ayar = std::move(*okunan);
       auto sonraki = sayfa_al(s, on_okuma, ayar);
       if (!sonraki) {
