@@ -107,17 +107,19 @@ Sonuc<bool> hic_gonderilmedi(vt::Baglanti& b, std::string_view tablo, std::strin
 // conflict that never happened. A view that does not read as an object falls
 // back to the server copy; nothing when the record has no server copy (the
 // server has nothing to compare with) or the copy is not an object.
-std::optional<std::string> onceki_degerler(const SunucuSatiri& kayit, const json& alanlar) {
-  if (!kayit.sunucu) return std::nullopt;
-  auto kopya = json_oku(*kayit.sunucu);
-  if (!kopya || !kopya->is_object()) return std::nullopt;
-  if (kayit.veri)
-    if (auto gorunum = json_oku(*kayit.veri); gorunum && gorunum->is_object()) kopya = std::move(gorunum);
+// `kopya` is the server copy read as an object (nothing: none, or not an
+// object).
+std::optional<std::string> onceki_degerler(const std::optional<json>& kopya, const SunucuSatiri& kayit,
+                                           const json& alanlar) {
+  if (!kopya) return std::nullopt;
+  std::optional<json> gorunum;
+  if (kayit.veri) gorunum = json_oku(*kayit.veri);
+  const json& kaynak = gorunum && gorunum->is_object() ? *gorunum : *kopya;
   json onceki = json::object();
   for (const auto& [alan, deger] : alanlar.items()) {
     (void)deger;
-    auto it = kopya->find(alan);
-    onceki[alan] = it != kopya->end() ? *it : json();
+    auto it = kaynak.find(alan);
+    onceki[alan] = it != kaynak.end() ? *it : json();
   }
   if (onceki.empty()) return std::nullopt;
   return json_yaz(onceki);
@@ -184,16 +186,21 @@ Sonuc<std::string> kayit_islemi_yaz(Uygulama& u, std::string_view tablo, std::st
       TRY(islem.onayla());
       return satir.uuid;
     }
-    if (!sil) satir.onceki = onceki_degerler(*kayit, alanlar);
+    // The server copy is read into a tree once, for `onceki` and for the
+    // recompute.
+    std::optional<json> kopya;
+    if (kayit->sunucu)
+      if (auto k = json_oku(*kayit->sunucu); k && k->is_object()) kopya = std::move(*k);
+    if (!sil) satir.onceki = onceki_degerler(kopya, *kayit, alanlar);
     sunucu_id = kayit->sunucu_id;
     sunucu_kopyasi = kayit->sunucu.has_value();
-    okunan = KayitSatiri{std::move(kayit->sunucu), std::move(kayit->veri)};
+    okunan = KayitSatiri{std::move(kayit->sunucu), std::move(kayit->veri), std::move(kopya)};
   }
 
   satir.id = TRY(uuid_v4());
   TRY(giden_ekle(b, satir));
   // The row was read above in this transaction; the recompute starts from it.
-  if (!ekle) TRY(kayit_yenile(b, tablo, satir.uuid, *okunan, sonu ? &yazilan : nullptr));
+  if (!ekle) TRY(kayit_yenile(b, tablo, satir.uuid, std::move(*okunan), sonu ? &yazilan : nullptr));
   akis_ekle(b, tablo, satir.uuid, tur, KAYNAK_BU_CIHAZ, ozet);
   bekleyenleri_say();
   TRY(islem.onayla());

@@ -148,12 +148,12 @@ namespace {
 
 // The recompute from the row as read (nothing: no row).
 Sonuc<void> gorunumu_kur(vt::Baglanti& b, std::string_view tablo, std::string_view uuid,
-                         const std::optional<KayitSatiri>& satir, std::optional<std::string>* yazilan) {
+                         std::optional<KayitSatiri> satir, std::optional<std::string>* yazilan) {
   std::vector<Bekleyen> bekleyenler = TRY(bekleyenleri_oku(b, tablo, uuid));
 
   json gorunum;
   if (satir && satir->sunucu) {
-    gorunum = nesne_ya_da_bos(satir->sunucu);
+    gorunum = satir->sunucu_nesnesi ? std::move(*satir->sunucu_nesnesi) : nesne_ya_da_bos(satir->sunucu);
   } else {
     bool ekle_var = false;
     for (const auto& islem : bekleyenler) ekle_var = ekle_var || islem.tur == "ekle";
@@ -206,11 +206,12 @@ Sonuc<void> kayit_yenile(vt::Baglanti& b, std::string_view tablo, std::string_vi
   return gorunumu_kur(b, tablo, uuid, TRY(kayit_oku(b, tablo, uuid)), nullptr);
 }
 
-Sonuc<void> kayit_yenile(vt::Baglanti& b, std::string_view tablo, std::string_view uuid, const KayitSatiri& satir,
+Sonuc<void> kayit_yenile(vt::Baglanti& b, std::string_view tablo, std::string_view uuid, KayitSatiri satir,
                          std::optional<std::string>* yazilan) {
   DOKVARA_DENETLE(b.kilidi_tutuluyor());
   if (yazilan) yazilan->reset();
-  return gorunumu_kur(b, tablo, uuid, satir, yazilan);
+  if (satir.sunucu_nesnesi && !satir.sunucu_nesnesi->is_object()) satir.sunucu_nesnesi.reset();
+  return gorunumu_kur(b, tablo, uuid, std::move(satir), yazilan);
 }
 
 

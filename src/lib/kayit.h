@@ -91,13 +91,16 @@ void alanlari_birlestir(vt::Baglanti& b, nlohmann::json& hedef, const nlohmann::
 struct KayitSatiri {
   std::optional<std::string> sunucu;
   std::optional<std::string> veri;
+  // `sunucu` as the caller has already read it into a JSON object; nothing
+  // when it did not (or the text is not an object).
+  std::optional<nlohmann::json> sunucu_nesnesi;
 };
 // kayit_yenile of a record whose row the caller has read within the same
 // transaction (`satir`): the row is not read again. `yazilan`, when given,
 // receives the view text written (nothing when the row was deleted or left
 // untouched).
 [[nodiscard]] Sonuc<void> kayit_yenile(vt::Baglanti& b, std::string_view tablo, std::string_view uuid,
-                                       const KayitSatiri& satir, std::optional<std::string>* yazilan = nullptr);
+                                       KayitSatiri satir, std::optional<std::string>* yazilan = nullptr);
 
 // The rows of one table as the UI receives them (KayitGorunumu): each view
 // with `_u` (uuid), `_sid` (server id or null), `_yeni` (no server copy) and

@@ -28,7 +28,7 @@ import { arkaUc, hataMetni, olayDinle } from "./arkaUc.js";
 import { bugun } from "./bicim.js";
 import { paylasilanKaynak } from "./paylasilanKaynak.js";
 import { Simge } from "./Simge.jsx";
-import { turet } from "./turetilmis.js";
+import { turet, turetilenTablolar } from "./turetilmis.js";
 import simgeResmiDosyasi from "../assets/simge-64.png";
 
 export const sunucuTablolari = Object.freeze([
@@ -324,15 +324,18 @@ export function ArayuzSaglayici({ children }) {
   );
 }
 
-// The derived lookups over the tables (turetilmis.js), recomputed when the
-// tables change and when the local date does, so that a reservation that
-// ended yesterday stops counting after midnight. The tables' context carries
-// the date of the last status read (polled every 20 seconds), which
-// re-renders the readers when the date changes.
+// The derived lookups over the tables (turetilmis.js), recomputed when one
+// of the tables they read changes and when the local date does, so that a
+// reservation that ended yesterday stops counting after midnight, and a save
+// in another table leaves them as they are. The tables' context carries the
+// date of the last status read (polled every 20 seconds), which re-renders
+// the readers when the date changes.
 export function useTuretilmisVeri() {
   const { veri } = useTablolar();
   const gun = bugun();
-  return useMemo(() => turet(veri, gun), [veri, gun]);
+  const okunanlar = turetilenTablolar.map((ad) => veri[ad]);
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- the tables turet reads, each by its array
+  return useMemo(() => turet(veri, gun), [...okunanlar, gun]);
 }
 
 // The latest sync information (`senk_bilgi`), or null before the first

@@ -369,6 +369,17 @@ describe("kaydet", () => {
     // The dues were not touched: their index is the one built before.
     expect(turetilen.uyeBorclari).toBe(borclar);
     expect(turetilen.gecikmis(a)).toBe(true);
+
+    // A save in a table that nothing derived reads leaves the lookups as
+    // they are.
+    const onceki = turetilen;
+    kopru.isle("kaydet", () => {
+      kopru.yayinla("veri", { tablolar: ["member_collections"], kayit: { _u: "c1", _sid: null, amount: 5 } });
+      return { uuid: "c1" };
+    });
+    await act(async () => depo().kaydet("member_collections", "ekle", null, { amount: 5 }, "Tahsilat"));
+    expect(depo().veri.member_collections).toEqual([{ _u: "c1", _sid: null, amount: 5 }]);
+    expect(turetilen).toBe(onceki);
   });
 
   it("a refused save shows the backend's text as an error toast and answers null", async () => {

@@ -143,6 +143,9 @@ function tablodan(dizi, anahtar, kur) {
   return kayitli.get(anahtar);
 }
 
+// The tables that turet reads; it reads no other.
+export const turetilenTablolar = Object.freeze(["members", "boats", "piers", "member_dues", "pier_reservations"]);
+
 // All derived values for the tables `veri` on the day `gun` ("YYYY-MM-DD").
 export function turet(veri, gun) {
   const tumUyeler = veri.members ?? [];
