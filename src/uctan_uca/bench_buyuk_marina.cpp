@@ -13,8 +13,8 @@
 // the main layout with "Programı aç", asks for every table with `tablolar`
 // through the bridge, saves one member field alone and back to back (on the
 // dashboard, then on the settings page, which draws nothing from the
-// tables), and reads the resident memory of each of the program's processes at idle and
-// after the download. Then, with the program closed, it measures the raw
+// tables), and reads the resident memory of each of the program's processes
+// at idle and after the download. Then, with the program closed, it measures the raw
 // floors in the same run: one transaction upserting the same records into a
 // fresh encrypted store, and one plain select of the program's own store
 // splicing the stored texts into one answer. One line per figure with its
