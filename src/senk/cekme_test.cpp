@@ -351,31 +351,30 @@ TEST_F(CekmeTest, AFailingPageOfAGroupKeepsThePagesBeforeIt) {
   o_.marina->yanit_sirala(CEKME_YOLU, sayfa({upsert("members", 1, "u1", {})}, 1, true));
   o_.marina->yanit_sirala(CEKME_YOLU, sayfa({upsert("boats", 2, "u2", {})}, 2, true));
   o_.marina->yanit_sirala(CEKME_YOLU,
-                          sayfa({upsert("boats", 3, "u3", {}), upsert("boats", 4, "bozuk", {})}, 3, false));
-  // Each record of the first two pages is written only once the next page
-  // has been asked for and had time to arrive, so that it is in hand; the
-  // commits are counted.
+                          sayfa({upsert("boats", 3, "u3", {}), upsert("boats", 4, "bozuk", {})}, 3, true));
+  o_.marina->yanit_sirala(CEKME_YOLU, sayfa(json::array(), 4, false));
+  // The record of page n is written only once page n + 2 has been asked for:
+  // the pages are read ahead one after the other, so page n + 1 is then in
+  // hand. The commits are counted.
   struct Bekleme {
     test::SahteMarina* marina;
     int onaylar = 0;
   } bekleme{o_.marina.get()};
   o_.vt.ile([&](vt::Baglanti& b) {
-    sqlite3* db = vt::HamErisim::db(b);
     ASSERT_EQ(sqlite3_create_function_v2(
-                  db, "sonrakini_bekle", 1, SQLITE_UTF8, &bekleme,
+                  vt::HamErisim::db(b), "istek_bekle", 1, SQLITE_UTF8, &bekleme,
                   [](sqlite3_context* c, int, sqlite3_value** a) {
                     auto* bk = static_cast<Bekleme*>(sqlite3_user_data(c));
-                    const std::size_t n = static_cast<std::size_t>(sqlite3_value_int64(a[0]));
-                    for (int i = 0; i < 2500 && bk->marina->istekler(CEKME_YOLU).size() <= n; ++i)
-                      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    const auto n = static_cast<std::size_t>(sqlite3_value_int64(a[0]));
+                    for (int i = 0; i < 5000 && bk->marina->istekler(CEKME_YOLU).size() < n; ++i)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(1));
                   },
                   nullptr, nullptr, nullptr),
               SQLITE_OK);
   });
   o_.vt.sql(
       "CREATE TRIGGER bekle AFTER INSERT ON kayit WHEN NEW.uuid IN ('u1', 'u2') "
-      "BEGIN SELECT sonrakini_bekle(CAST(substr(NEW.uuid, 2) AS INTEGER)); END;"
+      "BEGIN SELECT istek_bekle(CAST(substr(NEW.uuid, 2) AS INTEGER) + 2); END;"
       "CREATE TRIGGER bozuk BEFORE INSERT ON kayit WHEN NEW.uuid = 'bozuk' "
       "BEGIN SELECT RAISE(ABORT, 'bozuk kayit'); END;");
   o_.vt.ile([&](vt::Baglanti& b) {
