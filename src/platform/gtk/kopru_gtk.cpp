@@ -20,25 +20,6 @@ constexpr const char* ISLEYICI = "dokvara";  // the script-message handler's nam
 // From this size on, an answer's memory is handed back once it is sent.
 constexpr std::size_t BUYUK_YANIT = std::size_t{4} << 20;
 
-// What leaves for the page: replies and events, in the order the main
-// queue handed them over. Kept on the web view; main thread only.
-struct Giden {
-  WebKitScriptMessageReply* yanit = nullptr;  // a reply (one reference), or else an event
-  std::string ad;                             // the event's name
-  std::string metin;                          // the reply's envelope, or the event's JSON payload
-};
-struct GidenSirasi {
-  std::deque<Giden> bekleyen;
-  bool yolda = false;    // the call for a fresh context is out
-  bool kapandi = false;  // the view is destroyed: nothing more leaves
-};
-
-constexpr const char* SIRA_ANAHTARI = "dokvara-giden-sirasi";
-
-GidenSirasi* sira_al(WebKitWebView* gorunum) {
-  return static_cast<GidenSirasi*>(g_object_get_data(G_OBJECT(gorunum), SIRA_ANAHTARI));
-}
-
 // Hands the event to the page as the arguments of the shim's function,
 // never as script text. Before the shim exists (no page yet) the call
 // fails, and the event is dropped.
@@ -57,6 +38,42 @@ void olayi_gonder(WebKitWebView* gorunum, const std::string& ad, std::string yuk
   webkit_web_view_call_async_javascript_function(gorunum, "window.__dokvaraOlay(ad, yuk);", -1,
                                                  g_variant_builder_end(&b), nullptr, nullptr, nullptr,
                                                  nullptr, nullptr);
+}
+
+// Workaround: the context of a reply's value.
+//
+// WebKitGTK 2.50 reads the value given to a message's reply as a value of
+// the script context it keeps for the bridge, whatever context the value
+// was made in, and after some seconds with nothing crossing the bridge it
+// drops that context and makes a new one. A value made in the context of
+// the message (kept while a worker computed the answer, or while a server
+// held its reply) was then handed to another script engine instance than
+// its own: the heap was corrupted and the program died later inside the
+// allocator. The result of an empty script in the page is a value of
+// WebKit's current context, so each reply waits for one and is made in its
+// context in the same callback, before anything else can run; replies and
+// events keep their order through one queue. It can go when WebKit reads a
+// reply's value in the value's own context (the reply would then again be
+// made in the message's context, at once).
+namespace yanit_baglami {
+
+// What leaves for the page: replies and events, in the order the main
+// queue handed them over. Kept on the web view; main thread only.
+struct Giden {
+  WebKitScriptMessageReply* yanit = nullptr;  // a reply (one reference), or else an event
+  std::string ad;                             // the event's name
+  std::string metin;                          // the reply's envelope, or the event's JSON payload
+};
+struct GidenSirasi {
+  std::deque<Giden> bekleyen;
+  bool yolda = false;    // the call for a fresh context is out
+  bool kapandi = false;  // the view is destroyed: nothing more leaves
+};
+
+constexpr const char* SIRA_ANAHTARI = "dokvara-giden-sirasi";
+
+GidenSirasi* sira_al(WebKitWebView* gorunum) {
+  return static_cast<GidenSirasi*>(g_object_get_data(G_OBJECT(gorunum), SIRA_ANAHTARI));
 }
 
 // Sends everything waiting, in order. `taze` is a value WebKit has just
@@ -86,17 +103,7 @@ void bosalt(WebKitWebView* gorunum, GidenSirasi& sira, JSCValue* taze) {
 }
 
 // Moves the queue on: events go out at once; a reply waits for a value
-// WebKit makes.
-//
-// WebKit reads a reply's value as a value of the script context it keeps for
-// the bridge, and after some seconds with nothing crossing it drops that
-// context and makes a new one. A value made in the context of the message
-// (kept while a worker computed the answer, or a server held its reply)
-// would then be handed to another script engine instance than its own. The
-// result of an empty script in the page is a value of WebKit's current
-// context: the waiting replies are made in that context in the same
-// callback, before anything else can run. What was queued behind a reply
-// (events among it) waits for it, so the page sees everything in order.
+// WebKit makes, and what was queued behind it (events among it) waits too.
 void ilerlet(WebKitWebView* gorunum, GidenSirasi& sira) {
   DOKVARA_DENETLE(ana_is_parcacigindayiz());
   if (sira.kapandi) {
@@ -126,6 +133,13 @@ void ilerlet(WebKitWebView* gorunum, GidenSirasi& sira) {
       },
       nullptr);
 }
+
+}  // namespace yanit_baglami
+
+using yanit_baglami::GidenSirasi;
+using yanit_baglami::ilerlet;
+using yanit_baglami::sira_al;
+using yanit_baglami::SIRA_ANAHTARI;
 
 // One command call's answer. WebKit's objects (the reply, the web view) are
 // referenced here on the main thread and used and released only there, in
