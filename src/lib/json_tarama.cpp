@@ -1,7 +1,9 @@
 #include "lib/json_tarama.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "temel/utf8.h"
@@ -30,6 +32,7 @@ class Tarayici {
   bool metin(bool& kacis) {
     ++p_;
     for (;;) {
+      duz_karakterleri_atla();
       while (p_ < son_ && *p_ >= 0x20 && *p_ < 0x80 && *p_ != '"' && *p_ != '\\') ++p_;
       if (p_ >= son_) return false;
       const unsigned char c = *p_;
@@ -79,6 +82,25 @@ class Tarayici {
 
  private:
   bool rakam() const { return p_ < son_ && *p_ >= '0' && *p_ <= '9'; }
+
+  // Moves over plain string bytes (printable ASCII but the quote and the
+  // backslash) eight at a time; stops at or before the first byte that needs
+  // a look of its own. Most of a stored record is such bytes.
+  void duz_karakterleri_atla() {
+    constexpr uint64_t BIRLER = 0x0101010101010101ULL;
+    constexpr uint64_t USTLER = 0x8080808080808080ULL;
+    // The high bit of each byte of `x` that is below n (n <= 128), give or
+    // take false alarms above a true one; never a miss.
+    const auto kucuk = [](uint64_t x, uint64_t n) { return (x - BIRLER * n) & ~x & USTLER; };
+    while (son_ - p_ >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p_, 8);
+      const uint64_t ozel = kucuk(w, 0x20) | (w & USTLER) | kucuk(w ^ (BIRLER * '"'), 1) |
+                            kucuk(w ^ (BIRLER * '\\'), 1);
+      if (ozel != 0) return;
+      p_ += 8;
+    }
+  }
 
   bool onaltilik(uint32_t& deger) {
     if (son_ - p_ < 4) return false;
@@ -139,14 +161,24 @@ std::optional<NesneTaramasi> json_nesnesi_tara(std::string_view metin, std::span
   t.bosluk();
   if (t.bitti() || t.simdiki() != '{') return std::nullopt;
 
+  // The first bytes of the watched names: most keys are told apart by it.
+  std::array<bool, 256> ilk_bayt{};
+  bool bos_ad = false;
+  for (std::string_view ad : izlenen) {
+    if (ad.empty()) bos_ad = true;
+    else ilk_bayt[static_cast<unsigned char>(ad[0])] = true;
+  }
+
   NesneTaramasi sonuc;
-  std::vector<char> yigin;  // '{' or '[' per open container
-  yigin.reserve(16);
+  // '{' or '[' per open container, on the stack: a check per stored record
+  // costs no allocation.
+  std::array<char, JSON_TARAMA_DERINLIGI> yigin;
+  std::size_t derinlik = 0;
   Bekleme b = Bekleme::Deger;
-  auto deger_bitti = [&] { b = yigin.empty() ? Bekleme::Bitti : Bekleme::VirgulYaDaKapanis; };
+  auto deger_bitti = [&] { b = derinlik == 0 ? Bekleme::Bitti : Bekleme::VirgulYaDaKapanis; };
   auto kapat = [&] {
-    if (yigin.size() == 1) sonuc.kapanis = t.konum();
-    yigin.pop_back();
+    if (derinlik == 1) sonuc.kapanis = t.konum();
+    --derinlik;
     t.ilerle();
     deger_bitti();
   };
@@ -162,8 +194,8 @@ std::optional<NesneTaramasi> json_nesnesi_tara(std::string_view metin, std::span
     switch (b) {
       case Bekleme::Deger:
         if (c == '{' || c == '[') {
-          if (yigin.size() >= JSON_TARAMA_DERINLIGI) return std::nullopt;
-          yigin.push_back(static_cast<char>(c));
+          if (derinlik >= JSON_TARAMA_DERINLIGI) return std::nullopt;
+          yigin[derinlik++] = static_cast<char>(c);
           t.ilerle();
           b = c == '{' ? Bekleme::AnahtarYaDaKapanis : Bekleme::DegerYaDaKapanis;
           break;
@@ -190,7 +222,7 @@ std::optional<NesneTaramasi> json_nesnesi_tara(std::string_view metin, std::span
         break;
       case Bekleme::AnahtarYaDaKapanis:
         if (c == '}') {
-          if (yigin.size() == 1) sonuc.bos = true;
+          if (derinlik == 1) sonuc.bos = true;
           kapat();
         } else {
           b = Bekleme::Anahtar;
@@ -201,9 +233,12 @@ std::optional<NesneTaramasi> json_nesnesi_tara(std::string_view metin, std::span
         const std::size_t bas = t.konum() + 1;
         bool kacis = false;
         if (!t.metin(kacis)) return std::nullopt;
-        if (yigin.size() == 1 && !sonuc.izlenen_anahtar) {
+        if (derinlik == 1 && !sonuc.izlenen_anahtar) {
           const std::string_view anahtar = metin.substr(bas, t.konum() - 1 - bas);
-          sonuc.izlenen_anahtar = kacis || std::find(izlenen.begin(), izlenen.end(), anahtar) != izlenen.end();
+          sonuc.izlenen_anahtar =
+              kacis || (anahtar.empty() ? bos_ad
+                                        : ilk_bayt[static_cast<unsigned char>(anahtar[0])] &&
+                                              std::find(izlenen.begin(), izlenen.end(), anahtar) != izlenen.end());
         }
         b = Bekleme::IkiNokta;
         break;
@@ -216,8 +251,8 @@ std::optional<NesneTaramasi> json_nesnesi_tara(std::string_view metin, std::span
       case Bekleme::VirgulYaDaKapanis:
         if (c == ',') {
           t.ilerle();
-          b = yigin.back() == '{' ? Bekleme::Anahtar : Bekleme::Deger;
-        } else if (c == (yigin.back() == '{' ? '}' : ']')) {
+          b = yigin[derinlik - 1] == '{' ? Bekleme::Anahtar : Bekleme::Deger;
+        } else if (c == (yigin[derinlik - 1] == '{' ? '}' : ']')) {
           kapat();
         } else {
           return std::nullopt;

@@ -33,42 +33,49 @@ class YanitKanaliGtk final : public YanitKanali {
   }
   ~YanitKanaliGtk() override {
     // A channel dropped unanswered still settles the page's promise.
-    if (!cevaplandi_.exchange(true)) gonder(zarf_hata(yanitsiz_metni(ad_)));
+    if (!cevaplandi_.exchange(true)) gonder(hata_yaniti(yanitsiz_metni(ad_)), false);
   }
   YanitKanaliGtk(const YanitKanaliGtk&) = delete;
   YanitKanaliGtk& operator=(const YanitKanaliGtk&) = delete;
 
   void deger(std::string json_metni) override {
     if (cevaplandi_.exchange(true)) return;
-    gonder(zarf_deger(json_metni));
+    gonder(deger_yaniti(std::move(json_metni)), true);
   }
   void hata(std::string metin) override {
     if (cevaplandi_.exchange(true)) return;
-    gonder(zarf_hata(metin));
+    gonder(hata_yaniti(metin), false);
   }
 
  private:
-  // Hands the reply and its references to the main thread. If the queue has
+  // Hands the reply and its references to the main thread: a value as the
+  // string of its JSON text, an error as {hata: text}. If the queue has
   // already closed (the loop is over), they are left unreleased.
-  void gonder(std::string zarf) {
+  void gonder(std::string metin, bool basarili) {
     WebKitScriptMessageReply* yanit = yanit_;
     JSCContext* baglam = baglam_;
-    kuyruk_->ekle([yanit, baglam, zarf = std::move(zarf)]() mutable {
+    kuyruk_->ekle([yanit, baglam, basarili, metin = std::move(metin)]() mutable {
       // WebKit's objects are created, used and released on the main thread
       // only: a reply answered on a worker (a task's, a sync cycle's) after
       // any wait reaches WebKit here, never from the worker.
       DOKVARA_DENETLE(ana_is_parcacigindayiz());
-      JSCValue* deger = jsc_value_new_string(baglam, zarf.c_str());
+      JSCValue* deger = jsc_value_new_string(baglam, metin.c_str());
+      // The web view has its own copy now: an answer of megabytes (every
+      // table at once) gives its memory back before WebKit makes the next
+      // copies for the page.
+      const bool buyuk = metin.size() >= BUYUK_YANIT;
+      std::string().swap(metin);
+      if (buyuk) bos_bellegi_geri_ver();
+      if (!basarili) {
+        JSCValue* nesne = jsc_value_new_object(baglam, nullptr, nullptr);
+        jsc_value_object_set_property(nesne, "hata", deger);
+        g_object_unref(deger);
+        deger = nesne;
+      }
       webkit_script_message_reply_return_value(yanit, deger);
       g_object_unref(deger);
       webkit_script_message_reply_unref(yanit);
       g_object_unref(baglam);
-      // An answer of megabytes (every table at once) leaves its copies'
-      // memory with the allocator once it is on its way to the page.
-      if (zarf.size() >= BUYUK_YANIT) {
-        std::string().swap(zarf);
-        bos_bellegi_geri_ver();
-      }
     });
   }
 
