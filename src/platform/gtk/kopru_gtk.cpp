@@ -1,5 +1,7 @@
 #include "platform/gtk/kopru_gtk.h"
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <cstddef>
 #include <string>
@@ -17,6 +19,46 @@ constexpr const char* ISLEYICI = "dokvara";  // the script-message handler's nam
 
 // From this size on, an answer's memory is handed back once it is sent.
 constexpr std::size_t BUYUK_YANIT = std::size_t{4} << 20;
+
+// WebKitGTK 2.50: a reply's value is a string of this process's JavaScript
+// heap, which keeps it (and a second copy of the same size) until its next
+// garbage collection. Nothing else runs JavaScript in this process, so that
+// collection may not come for minutes, and an answer of every table (about
+// 40 MB) stays held twice over. The public API has no call that collects
+// this heap; the library exports its own test hook for it, looked up by
+// name here and used when present (a library without it keeps the old
+// behaviour). Remove when the public API can ask for a collection, or the
+// reply no longer stays in the heap.
+namespace webkit_yigin {
+
+using ToplaFn = void (*)(JSCContext*, bool);
+
+ToplaFn topla_islevi() {
+  static const ToplaFn f =
+      reinterpret_cast<ToplaFn>(dlsym(RTLD_DEFAULT, "_Z24jscContextGarbageCollectP11_JSCContextb"));
+  return f;
+}
+
+// Collects the heap of `baglam` once the main loop has finished what is
+// queued (the reply has left by then); several large replies in a row ask
+// for one collection. Takes a reference of `baglam` while it waits.
+// Requires: the main thread.
+void sonra_topla(JSCContext* baglam) {
+  DOKVARA_DENETLE(ana_is_parcacigindayiz());
+  static bool bekliyor = false;
+  if (topla_islevi() == nullptr || bekliyor) return;
+  bekliyor = true;
+  g_idle_add_full(
+      G_PRIORITY_LOW,
+      [](gpointer p) -> gboolean {
+        bekliyor = false;
+        topla_islevi()(static_cast<JSCContext*>(p), false);
+        return G_SOURCE_REMOVE;
+      },
+      g_object_ref(baglam), g_object_unref);
+}
+
+}  // namespace webkit_yigin
 
 // One command call's answer. The reply object is WebKit's and is touched only
 // on the main thread, inside the queued closure; the channel itself may be
@@ -75,6 +117,7 @@ class YanitKanaliGtk final : public YanitKanali {
       webkit_script_message_reply_return_value(yanit, deger);
       g_object_unref(deger);
       webkit_script_message_reply_unref(yanit);
+      if (buyuk) webkit_yigin::sonra_topla(baglam);
       g_object_unref(baglam);
     });
   }
