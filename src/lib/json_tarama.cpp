@@ -28,8 +28,9 @@ class Tarayici {
   }
 
   // A string starting at its opening quote; `kacis` set when it holds an
-  // escape.
-  bool metin(bool& kacis) {
+  // escape. Inlined: most strings of a record are a few bytes long, where
+  // the call would cost more than the scan.
+  [[gnu::always_inline]] bool metin(bool& kacis) {
     ++p_;
     for (;;) {
       duz_karakterleri_atla();
@@ -140,8 +141,13 @@ class Tarayici {
     }
   }
 
-  // One well-formed multi-byte UTF-8 character.
+  // One well-formed multi-byte UTF-8 character; the two-byte ones (most
+  // letters beyond ASCII in these texts) without a call.
   bool utf8_karakter() {
+    if (son_ - p_ >= 2 && p_[0] >= 0xC2 && p_[0] <= 0xDF && (p_[1] & 0xC0) == 0x80) {
+      p_ += 2;
+      return true;
+    }
     const std::size_t n = ::dokvara::utf8_karakter(std::string_view(yer(), static_cast<std::size_t>(son_ - p_)));
     p_ += n;
     return n > 1;
