@@ -1,7 +1,6 @@
 #include "lib/json_tarama.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -158,7 +157,88 @@ class Tarayici {
   const unsigned char* son_;
 };
 
-enum class Bekleme { Deger, DegerYaDaKapanis, AnahtarYaDaKapanis, Anahtar, IkiNokta, VirgulYaDaKapanis, Bitti };
+// Whether `anahtar` is one of the watched names; a plain loop, as most keys
+// differ from all of them in length or first byte.
+inline bool izlenen_mi(std::string_view anahtar, std::span<const std::string_view> izlenen) {
+  for (std::string_view ad : izlenen)
+    if (ad.size() == anahtar.size() && (ad.empty() || (ad[0] == anahtar[0] && ad == anahtar))) return true;
+  return false;
+}
+
+// One value at the scanner's place, inside `acik` open containers; the
+// value's own containers count on from there, up to JSON_TARAMA_DERINLIGI.
+// Written as a descent rather than a table of states: each kind of token is
+// a branch the processor learns, where one indirect jump per token was not.
+bool deger_tara(Tarayici& t, std::size_t acik);
+
+// A container at its opening bracket; `kapanis` is the closing one.
+template <char kapanis, class Uye>
+bool kap_tara(Tarayici& t, std::size_t acik, Uye&& uye) {
+  if (acik >= JSON_TARAMA_DERINLIGI) return false;
+  t.ilerle();
+  t.bosluk();
+  if (t.bitti()) return false;
+  if (t.simdiki() == kapanis) {
+    t.ilerle();
+    return true;
+  }
+  for (;;) {
+    if (!uye()) return false;
+    t.bosluk();
+    if (t.bitti()) return false;
+    if (t.simdiki() == ',') {
+      t.ilerle();
+      t.bosluk();
+      continue;
+    }
+    if (t.simdiki() != kapanis) return false;
+    t.ilerle();
+    return true;
+  }
+}
+
+// A member at its key, in an object inside `acik` containers (its own
+// included); `anahtar_bitti(bas, son, kacis)` sees where the key's text
+// stands.
+template <class F>
+bool uye_tara(Tarayici& t, std::size_t acik, F&& anahtar_bitti) {
+  if (t.bitti() || t.simdiki() != '"') return false;
+  const std::size_t bas = t.konum() + 1;
+  bool kacis = false;
+  if (!t.metin(kacis)) return false;
+  anahtar_bitti(bas, t.konum() - 1, kacis);
+  t.bosluk();
+  if (t.bitti() || t.simdiki() != ':') return false;
+  t.ilerle();
+  t.bosluk();
+  return deger_tara(t, acik);
+}
+
+bool deger_tara(Tarayici& t, std::size_t acik) {
+  if (t.bitti()) return false;
+  const unsigned char c = t.simdiki();
+  switch (c) {
+    case '"': {
+      bool kacis = false;
+      return t.metin(kacis);
+    }
+    case '{':
+      return kap_tara<'}'>(t, acik, [&] { return uye_tara(t, acik + 1, [](std::size_t, std::size_t, bool) {}); });
+    case '[':
+      return kap_tara<']'>(t, acik, [&] {
+        t.bosluk();
+        return deger_tara(t, acik + 1);
+      });
+    case 't':
+      return t.sozcuk("true");
+    case 'f':
+      return t.sozcuk("false");
+    case 'n':
+      return t.sozcuk("null");
+    default:
+      return (c == '-' || (c >= '0' && c <= '9')) && t.sayi();
+  }
+}
 
 }  // namespace
 
@@ -167,107 +247,21 @@ std::optional<NesneTaramasi> json_nesnesi_tara(std::string_view metin, std::span
   t.bosluk();
   if (t.bitti() || t.simdiki() != '{') return std::nullopt;
 
-  // The first bytes of the watched names: most keys are told apart by it.
-  std::array<bool, 256> ilk_bayt{};
-  bool bos_ad = false;
-  for (std::string_view ad : izlenen) {
-    if (ad.empty()) bos_ad = true;
-    else ilk_bayt[static_cast<unsigned char>(ad[0])] = true;
-  }
-
   NesneTaramasi sonuc;
-  // '{' or '[' per open container, on the stack: a check per stored record
-  // costs no allocation.
-  std::array<char, JSON_TARAMA_DERINLIGI> yigin;
-  std::size_t derinlik = 0;
-  Bekleme b = Bekleme::Deger;
-  auto deger_bitti = [&] { b = derinlik == 0 ? Bekleme::Bitti : Bekleme::VirgulYaDaKapanis; };
-  auto kapat = [&] {
-    if (derinlik == 1) sonuc.kapanis = t.konum();
-    --derinlik;
-    t.ilerle();
-    deger_bitti();
-  };
-
-  for (;;) {
-    t.bosluk();
-    if (b == Bekleme::Bitti) {
-      if (!t.bitti()) return std::nullopt;
-      return sonuc;
-    }
-    if (t.bitti()) return std::nullopt;
-    const unsigned char c = t.simdiki();
-    switch (b) {
-      case Bekleme::Deger:
-        if (c == '{' || c == '[') {
-          if (derinlik >= JSON_TARAMA_DERINLIGI) return std::nullopt;
-          yigin[derinlik++] = static_cast<char>(c);
-          t.ilerle();
-          b = c == '{' ? Bekleme::AnahtarYaDaKapanis : Bekleme::DegerYaDaKapanis;
-          break;
-        }
-        if (c == '"') {
-          bool kacis = false;
-          if (!t.metin(kacis)) return std::nullopt;
-        } else if (c == 't') {
-          if (!t.sozcuk("true")) return std::nullopt;
-        } else if (c == 'f') {
-          if (!t.sozcuk("false")) return std::nullopt;
-        } else if (c == 'n') {
-          if (!t.sozcuk("null")) return std::nullopt;
-        } else if (c == '-' || (c >= '0' && c <= '9')) {
-          if (!t.sayi()) return std::nullopt;
-        } else {
-          return std::nullopt;
-        }
-        deger_bitti();
-        break;
-      case Bekleme::DegerYaDaKapanis:
-        if (c == ']') kapat();
-        else b = Bekleme::Deger;
-        break;
-      case Bekleme::AnahtarYaDaKapanis:
-        if (c == '}') {
-          if (derinlik == 1) sonuc.bos = true;
-          kapat();
-        } else {
-          b = Bekleme::Anahtar;
-        }
-        break;
-      case Bekleme::Anahtar: {
-        if (c != '"') return std::nullopt;
-        const std::size_t bas = t.konum() + 1;
-        bool kacis = false;
-        if (!t.metin(kacis)) return std::nullopt;
-        if (derinlik == 1 && !sonuc.izlenen_anahtar) {
-          const std::string_view anahtar = metin.substr(bas, t.konum() - 1 - bas);
-          sonuc.izlenen_anahtar =
-              kacis || (anahtar.empty() ? bos_ad
-                                        : ilk_bayt[static_cast<unsigned char>(anahtar[0])] &&
-                                              std::find(izlenen.begin(), izlenen.end(), anahtar) != izlenen.end());
-        }
-        b = Bekleme::IkiNokta;
-        break;
-      }
-      case Bekleme::IkiNokta:
-        if (c != ':') return std::nullopt;
-        t.ilerle();
-        b = Bekleme::Deger;
-        break;
-      case Bekleme::VirgulYaDaKapanis:
-        if (c == ',') {
-          t.ilerle();
-          b = yigin[derinlik - 1] == '{' ? Bekleme::Anahtar : Bekleme::Deger;
-        } else if (c == (yigin[derinlik - 1] == '{' ? '}' : ']')) {
-          kapat();
-        } else {
-          return std::nullopt;
-        }
-        break;
-      case Bekleme::Bitti:
-        break;
-    }
-  }
+  bool uye_var = false;
+  const bool tamam = kap_tara<'}'>(t, 0, [&] {
+    uye_var = true;
+    return uye_tara(t, 1, [&](std::size_t bas, std::size_t son, bool kacis) {
+      if (!sonuc.izlenen_anahtar)
+        sonuc.izlenen_anahtar = kacis || izlenen_mi(metin.substr(bas, son - bas), izlenen);
+    });
+  });
+  if (!tamam) return std::nullopt;
+  sonuc.bos = !uye_var;
+  sonuc.kapanis = t.konum() - 1;
+  t.bosluk();
+  if (!t.bitti()) return std::nullopt;
+  return sonuc;
 }
 
 namespace {
