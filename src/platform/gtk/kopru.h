@@ -1,6 +1,6 @@
 // The rules of the command bridge between the page and the shell, apart from
 // GTK so that they are tested without a display: the message the page's shim
-// posts, the reply envelope, the texts of a refused call, the navigation
+// posts, the reply texts, the texts of a refused call, the navigation
 // allow-list and the shim's own source.
 //
 // The shim (kopru.js) posts JSON.stringify({t, ad, arg}) for a command,
