@@ -153,12 +153,12 @@ namespace {
 
 // The recompute from the row as read (nothing: no row).
 Sonuc<void> gorunumu_kur(vt::Baglanti& b, std::string_view tablo, std::string_view uuid,
-                         const std::optional<KayitSatiri>& satir) {
+                         std::optional<KayitSatiri> satir, std::optional<std::string>* yazilan) {
   std::vector<Bekleyen> bekleyenler = TRY(bekleyenleri_oku(b, tablo, uuid));
 
   json gorunum;
   if (satir && satir->sunucu) {
-    gorunum = nesne_ya_da_bos(satir->sunucu);
+    gorunum = satir->sunucu_nesnesi ? std::move(*satir->sunucu_nesnesi) : nesne_ya_da_bos(satir->sunucu);
   } else {
     bool ekle_var = false;
     for (const auto& islem : bekleyenler) ekle_var = ekle_var || islem.tur == "ekle";
@@ -193,24 +193,30 @@ Sonuc<void> gorunumu_kur(vt::Baglanti& b, std::string_view tablo, std::string_vi
   if (silindi) gorunum["_silindi"] = true;
   gorunum["uuid"] = std::string(uuid);
 
+  std::string metin = json_yaz(gorunum);
   vt::Deyim yaz = TRY(b.hazirla(VERI_YAZ));
   TRY(yaz.bagla(1, tablo));
   TRY(yaz.bagla(2, uuid));
-  TRY(yaz.bagla(3, json_yaz(gorunum)));
+  TRY(yaz.bagla(3, metin));
   TRY(yaz.bagla(4, yerel_simdi()));
-  return yaz.calistir();
+  TRY(yaz.calistir());
+  if (yazilan) *yazilan = std::move(metin);
+  return {};
 }
 
 }  // namespace
 
 Sonuc<void> kayit_yenile(vt::Baglanti& b, std::string_view tablo, std::string_view uuid) {
   DOKVARA_DENETLE(b.kilidi_tutuluyor());
-  return gorunumu_kur(b, tablo, uuid, TRY(kayit_oku(b, tablo, uuid)));
+  return gorunumu_kur(b, tablo, uuid, TRY(kayit_oku(b, tablo, uuid)), nullptr);
 }
 
-Sonuc<void> kayit_yenile(vt::Baglanti& b, std::string_view tablo, std::string_view uuid, const KayitSatiri& satir) {
+Sonuc<void> kayit_yenile(vt::Baglanti& b, std::string_view tablo, std::string_view uuid, KayitSatiri satir,
+                         std::optional<std::string>* yazilan) {
   DOKVARA_DENETLE(b.kilidi_tutuluyor());
-  return gorunumu_kur(b, tablo, uuid, satir);
+  if (yazilan) yazilan->reset();
+  if (satir.sunucu_nesnesi && !satir.sunucu_nesnesi->is_object()) satir.sunucu_nesnesi.reset();
+  return gorunumu_kur(b, tablo, uuid, std::move(satir), yazilan);
 }
 
 
@@ -300,34 +306,37 @@ Sonuc<void> tablo_gorunumleri_yaz(vt::Baglanti& b, std::string_view tablo, std::
     const std::optional<std::string_view> veri = TRY(d.metin_yeri(2));
     const std::size_t satir_basi = cikti.size();
     if (cikti.size() > bas + 1) cikti += ',';
-
-    // The stored text itself when it is a well-formed object that holds none
-    // of the keys to set or to look at: the four keys go after its members.
-    std::optional<NesneTaramasi> tarama;
-    if (veri) tarama = json_nesnesi_tara(*veri, OZEL_ANAHTARLAR);
-    if (tarama && !tarama->izlenen_anahtar) {
-      json_ascii_ekle(cikti, veri->substr(0, tarama->kapanis));
-      if (!tarama->bos) cikti += ',';
-      satir_anahtarlari_ekle(cikti, bekliyor, sid, uuid, yeni);
-      cikti += '}';
-      continue;
-    }
-
-    // Otherwise through the parser: a damaged view or one that is not an
-    // object counts as an empty object; a waiting deletion is left out.
-    json gorunum = nesne_ya_da_bos(veri);
-    if (auto sil = gorunum.find("_silindi"); sil != gorunum.end() && sil->is_boolean() && sil->get<bool>()) {
-      cikti.resize(satir_basi);
-      continue;
-    }
-    gorunum["_bekleyen"] = bekliyor;
-    gorunum["_sid"] = sid ? json(*sid) : json();
-    gorunum["_yeni"] = yeni;
-    gorunum["_u"] = std::string(uuid);
-    json_ascii_ekle(cikti, json_yaz(gorunum));
+    if (!gorunum_satiri_yaz(cikti, uuid, sid, yeni, bekliyor, veri)) cikti.resize(satir_basi);
   }
   cikti += ']';
   return {};
+}
+
+bool gorunum_satiri_yaz(std::string& cikti, std::string_view uuid, std::optional<int64_t> sid, bool yeni,
+                        bool bekliyor, std::optional<std::string_view> veri) {
+  // The stored text itself when it is a well-formed object that holds none
+  // of the keys to set or to look at: the four keys go after its members.
+  std::optional<NesneTaramasi> tarama;
+  if (veri) tarama = json_nesnesi_tara(*veri, OZEL_ANAHTARLAR);
+  if (tarama && !tarama->izlenen_anahtar) {
+    json_ascii_ekle(cikti, veri->substr(0, tarama->kapanis));
+    if (!tarama->bos) cikti += ',';
+    satir_anahtarlari_ekle(cikti, bekliyor, sid, uuid, yeni);
+    cikti += '}';
+    return true;
+  }
+
+  // Otherwise through the parser: a damaged view or one that is not an
+  // object counts as an empty object; a waiting deletion is left out.
+  json gorunum = nesne_ya_da_bos(veri);
+  if (auto sil = gorunum.find("_silindi"); sil != gorunum.end() && sil->is_boolean() && sil->get<bool>())
+    return false;
+  gorunum["_bekleyen"] = bekliyor;
+  gorunum["_sid"] = sid ? json(*sid) : json();
+  gorunum["_yeni"] = yeni;
+  gorunum["_u"] = std::string(uuid);
+  json_ascii_ekle(cikti, json_yaz(gorunum));
+  return true;
 }
 
 Sonuc<json> tablo_gorunumleri(vt::Baglanti& b, std::string_view tablo) {

@@ -30,6 +30,26 @@ std::optional<std::set<std::string>> yazilir_alanlar(const json& yazilir, std::s
   return adlar;
 }
 
+// The event `veri` of a save: {"tablolar": [tablo]}, and under `kayit` the
+// saved record's row exactly as `tablolar` now answers it, when the save
+// left the record in view. The save changed no other row, so a page may put
+// that row in place of its copy instead of loading the table again.
+Sonuc<void> veri_olayi_yayinla(platform::Kabuk& kabuk, std::string_view tablo,
+                               const std::optional<std::string>& gorunum) {
+  json veri = json::object();
+  veri["tablolar"] = json::array({std::string(tablo)});
+  if (!gorunum) return olay_yayinla(kabuk, olay::VERI, veri);
+  // Written around the row's text, which is spliced as it stands; the keys
+  // in the JSON writer's order.
+  std::string metin = "{\"kayit\":";
+  metin += *gorunum;
+  metin += ",\"tablolar\":";
+  metin += json_yaz(veri["tablolar"]);
+  metin += '}';
+  kabuk.olay(olay::VERI, std::move(metin));
+  return {};
+}
+
 bool dogru_mu(const json& nesne, std::string_view anahtar) {
   auto it = nesne.find(anahtar);
   return it != nesne.end() && it->is_boolean() && it->get<bool>();
@@ -76,17 +96,15 @@ Sonuc<std::string> kaydet_uygula(platform::Kabuk& kabuk, Uygulama& u, std::strin
       if (izinli->contains(ad)) kalan[ad] = deger;
   if (tur != ISLEM_SIL && kalan.empty()) return hata(DEGISIKLIK_YOK);
 
-  std::optional<int64_t> bekleyen;
-  std::string kayit_uuid = TRY(kayit_islemi_yaz(u, tablo, tur, uuid, kalan, ozet, &bekleyen));
+  KayitIslemiSonu sonu;
+  std::string kayit_uuid = TRY(kayit_islemi_yaz(u, tablo, tur, uuid, kalan, ozet, &sonu));
 
   u.uyandirma.uyandir();
-  json veri = json::object();
-  veri["tablolar"] = json::array({std::string(tablo)});
-  (void)olay_yayinla(kabuk, olay::VERI, veri);
-  if (bekleyen && girdi.veri) {
+  (void)veri_olayi_yayinla(kabuk, tablo, sonu.gorunum);
+  if (sonu.bekleyen && girdi.veri) {
     // A save changes only the outbox's waiting count; the flags are read
     // anew, as every status does.
-    girdi.veri->sayilar.giden_bekleyen = *bekleyen;
+    girdi.veri->sayilar.giden_bekleyen = *sonu.bekleyen;
     durum_bayraklarini_oku(u, girdi);
     (void)olay_yayinla(kabuk, olay::DURUM, durum_hesapla(girdi));
   } else {
