@@ -24,11 +24,11 @@ namespace dokvara::platform {
 using MesajAlici = std::function<void(KopruMesaji, std::shared_ptr<YanitKanali>)>;
 
 // Injects the shim (with `jeton`) into the top frame of our own pages and
-// registers the handler on `icerik`. A message without the token runs
-// nothing and is refused. Replies go to the main thread through `kuyruk`.
-// Requires: main thread.
-void kopru_kur(WebKitUserContentManager* icerik, std::string jeton, std::shared_ptr<AnaKuyruk> kuyruk,
-               MesajAlici al);
+// registers the handler on the content manager of `gorunum`, before its
+// first page loads. A message without the token runs nothing and is
+// refused. Replies go to the main thread through `kuyruk` and reach the page
+// through `gorunum`. Requires: main thread.
+void kopru_kur(WebKitWebView* gorunum, std::string jeton, std::shared_ptr<AnaKuyruk> kuyruk, MesajAlici al);
 
 // Sends the event `ad` with the JSON text `yuk` to the page, as the
 // arguments of the shim's function, never as script text. Before the shim
