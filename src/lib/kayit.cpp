@@ -1,6 +1,8 @@
 #include "lib/kayit.h"
 
 #include <algorithm>
+#include <charconv>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -10,6 +12,7 @@
 
 #include "lib/ayar.h"
 #include "lib/json_tarama.h"
+#include "temel/json_ascii.h"
 #include "temel/denetim.h"
 
 namespace dokvara {
@@ -33,6 +36,8 @@ constexpr std::string_view BEKLEYEN_UUIDLER =
     "SELECT DISTINCT uuid FROM giden WHERE tablo = ?1 AND durum = 'bekliyor'";
 constexpr std::string_view GORUNUMLER_OKU =
     "SELECT uuid, sunucu_id, veri, sunucu IS NULL FROM kayit WHERE tablo = ?1";
+constexpr std::string_view GORUNUM_BOYU =
+    "SELECT count(*), total(octet_length(veri)) + total(octet_length(uuid)) FROM kayit WHERE tablo = ?1";
 constexpr std::string_view SUNUCU_KOPYASI_YAZ =
     "INSERT INTO kayit (tablo, uuid, sunucu_id, sunucu, veri, degisti) VALUES (?1, ?2, ?3, ?4, ?4, ?5)\n"
     "ON CONFLICT(tablo, uuid) DO UPDATE SET sunucu_id = excluded.sunucu_id, sunucu = excluded.sunucu, "
@@ -231,28 +236,55 @@ void json_metni_ekle(std::string& cikti, std::string_view metin) {
     cikti += metin;
     cikti += '"';
   } else {
-    cikti += json_yaz(json(std::string(metin)));
+    json_ascii_ekle(cikti, json_yaz(json(std::string(metin))));
   }
 }
 
 // The four keys of a row, in the order the JSON writer sorts them.
 void satir_anahtarlari_ekle(std::string& cikti, bool bekleyen, std::optional<int64_t> sid, std::string_view uuid,
                             bool yeni) {
-  cikti += "\"_bekleyen\":";
-  cikti += bekleyen ? "true" : "false";
-  cikti += ",\"_sid\":";
-  cikti += sid ? std::to_string(*sid) : std::string("null");
+  cikti += bekleyen ? std::string_view("\"_bekleyen\":true,\"_sid\":") : std::string_view("\"_bekleyen\":false,\"_sid\":");
+  if (sid) {
+    char sayi[24];
+    const auto [son, _] = std::to_chars(sayi, sayi + sizeof sayi, *sid);
+    cikti.append(sayi, son);
+  } else {
+    cikti += "null";
+  }
   cikti += ",\"_u\":";
   json_metni_ekle(cikti, uuid);
-  cikti += ",\"_yeni\":";
-  cikti += yeni ? "true" : "false";
+  cikti += yeni ? std::string_view(",\"_yeni\":true") : std::string_view(",\"_yeni\":false");
 }
+
+// A set of texts that a view of a text can be looked up in without making
+// a string of it.
+struct MetinOzeti {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using MetinKumesi = std::unordered_set<std::string, MetinOzeti, std::equal_to<>>;
 
 }  // namespace
 
+Sonuc<std::size_t> tablo_gorunumleri_boyu(vt::Baglanti& b, std::string_view tablo) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
+  vt::Deyim d = TRY(b.hazirla(GORUNUM_BOYU));
+  TRY(d.bagla(1, tablo));
+  if (!TRY(d.adim())) return std::size_t{0};
+  const int64_t satir = TRY(d.tamsayi(0)).value_or(0);
+  const double metin = TRY(d.ondalik(1)).value_or(0);
+  // Per row: the comma, the four keys with a server id of up to 20 digits
+  // and the quotes of the uuid; and a quarter more for the escapes of
+  // characters beyond ASCII (room reserved and never written costs no
+  // memory: its pages are never touched).
+  constexpr std::size_t SATIR_EKI = 1 + 25 + 20 + 7 + 1 + 14;
+  const auto metin_bayti = static_cast<std::size_t>(metin);
+  return metin_bayti + metin_bayti / 4 + static_cast<std::size_t>(satir) * SATIR_EKI + 2;
+}
+
 Sonuc<void> tablo_gorunumleri_yaz(vt::Baglanti& b, std::string_view tablo, std::string& cikti) {
   DOKVARA_DENETLE(b.kilidi_tutuluyor());
-  std::unordered_set<std::string> bekleyen;
+  MetinKumesi bekleyen;
   {
     vt::Deyim d = TRY(b.hazirla(BEKLEYEN_UUIDLER));
     TRY(d.bagla(1, tablo));
@@ -267,7 +299,7 @@ Sonuc<void> tablo_gorunumleri_yaz(vt::Baglanti& b, std::string_view tablo, std::
   TRY(d.bagla(1, tablo));
   while (TRY(d.adim())) {
     const std::string_view uuid = TRY(d.metin_yeri(0)).value_or("");
-    const bool bekliyor = !bekleyen.empty() && bekleyen.contains(std::string(uuid));
+    const bool bekliyor = !bekleyen.empty() && bekleyen.contains(uuid);
     const std::optional<int64_t> sid =
         TRY(d.sutun_turu(1)) == SQLITE_INTEGER ? TRY(d.tamsayi(1)) : std::optional<int64_t>();
     const bool yeni = TRY(d.tamsayi(3)).value_or(0) != 0;
@@ -287,7 +319,7 @@ bool gorunum_satiri_yaz(std::string& cikti, std::string_view uuid, std::optional
   std::optional<NesneTaramasi> tarama;
   if (veri) tarama = json_nesnesi_tara(*veri, OZEL_ANAHTARLAR);
   if (tarama && !tarama->izlenen_anahtar) {
-    cikti.append(veri->data(), tarama->kapanis);
+    json_ascii_ekle(cikti, veri->substr(0, tarama->kapanis));
     if (!tarama->bos) cikti += ',';
     satir_anahtarlari_ekle(cikti, bekliyor, sid, uuid, yeni);
     cikti += '}';
@@ -303,7 +335,7 @@ bool gorunum_satiri_yaz(std::string& cikti, std::string_view uuid, std::optional
   gorunum["_sid"] = sid ? json(*sid) : json();
   gorunum["_yeni"] = yeni;
   gorunum["_u"] = std::string(uuid);
-  cikti += json_yaz(gorunum);
+  json_ascii_ekle(cikti, json_yaz(gorunum));
   return true;
 }
 

@@ -113,8 +113,14 @@ struct KayitSatiri {
 // JSON tree: a stored view that is a well-formed object without any of the
 // special keys is copied as it stands and the four keys are written after
 // its members; any other view goes through the parser as above. Equal as
-// JSON to tablo_gorunumleri. On failure `cikti` may hold a partial text.
+// JSON to tablo_gorunumleri, and written in ASCII (characters beyond it as
+// \u escapes, temel/json_ascii.h: the page's bridge carries such text at
+// half the size). On failure `cikti` may hold a partial text.
 [[nodiscard]] Sonuc<void> tablo_gorunumleri_yaz(vt::Baglanti& b, std::string_view tablo, std::string& cikti);
+// About how many bytes tablo_gorunumleri_yaz appends for `tablo`, read from
+// the stored lengths without reading the texts: exact up to the digits of
+// the server ids for views it copies as they stand.
+[[nodiscard]] Sonuc<std::size_t> tablo_gorunumleri_boyu(vt::Baglanti& b, std::string_view tablo);
 // One row of that array appended to `cikti`, written by the same rule: the
 // view `veri` (nothing: NULL) of the record `uuid` with its server id, whether
 // it has no server copy and whether an outbox row of it waits. False, with

@@ -8,6 +8,7 @@
 #include "lib/kayit.h"
 #include "lib/olay.h"
 #include "lib/ayar.h"
+#include "temel/json_ascii.h"
 
 namespace dokvara {
 
@@ -120,10 +121,16 @@ Sonuc<std::string> tablolar_metni(KomutOrtami& o) {
   adlar.erase(std::unique(adlar.begin(), adlar.end()), adlar.end());
   VtTutucu tutucu = TRY(korumali_vt_al(o.uygulama, true));
   vt::Baglanti& b = **tutucu;
-  std::string cevap = "{";
+  // The answer is sized once, from the stored lengths: tens of megabytes
+  // grown step by step would be copied and faulted in again at every step.
+  std::size_t boy = 2;
+  for (const auto& ad : adlar) boy += ad.size() + 4 + TRY(tablo_gorunumleri_boyu(b, ad));
+  std::string cevap;
+  cevap.reserve(boy);
+  cevap += '{';
   for (const auto& ad : adlar) {
     if (cevap.size() > 1) cevap += ',';
-    cevap += json_yaz(json(ad));
+    json_ascii_ekle(cevap, json_yaz(json(ad)));
     cevap += ':';
     TRY(tablo_gorunumleri_yaz(b, ad, cevap));
   }

@@ -402,8 +402,8 @@ TEST_F(KabukTest, PageCannotDestroyTheWindowOrEndTheProgram) {
   for (const char* islem : {"yok_et", "destroy", "cikis", "exit", "kapat "}) {
     const json r = js_deger("try { const y = await window.webkit.messageHandlers.dokvara.postMessage(" +
                             json(json({{"t", jeton}, {"pencere", islem}}).dump()).dump() +
-                            "); return JSON.parse(y); } catch (e) { return String(e); }");
-    EXPECT_EQ(r, json({{"ok", false}, {"hata", "Command pencere." + std::string(islem) + " not found"}})) << islem;
+                            "); return y; } catch (e) { return String(e); }");
+    EXPECT_EQ(r, json({{"hata", "Command pencere." + std::string(islem) + " not found"}})) << islem;
   }
   std::this_thread::sleep_for(100ms);
   EXPECT_TRUE(ana_gorunur());
@@ -519,7 +519,7 @@ TEST_F(KabukTest, DropBridgeServesTheReadableFilesOnce) {
   const std::string jeton = ana([] { return kabuk_jetonu(*g_kabuk); });
   EXPECT_EQ(js_deger("return JSON.parse(await window.webkit.messageHandlers.dokvara.postMessage(" +
                      json(json({{"t", jeton}, {"pencere", "birakilanlar"}}).dump()).dump() + "));"),
-            json({{"ok", true}, {"deger", json::array()}}));
+            json::array());
   temizle(klasor);
 }
 

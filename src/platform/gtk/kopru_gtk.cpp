@@ -1,5 +1,7 @@
 #include "platform/gtk/kopru_gtk.h"
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <cstddef>
 #include <deque>
@@ -19,6 +21,48 @@ constexpr const char* ISLEYICI = "dokvara";  // the script-message handler's nam
 
 // From this size on, an answer's memory is handed back once it is sent.
 constexpr std::size_t BUYUK_YANIT = std::size_t{4} << 20;
+
+// Workaround: a large reply held by this process's JavaScript heap.
+//
+// WebKitGTK 2.50 keeps a reply's value as a string of this process's
+// JavaScript heap, with a second block of the same size, until the heap's
+// next garbage collection. Nothing else runs JavaScript in this process, so
+// that collection may not come for minutes, and an answer of every table
+// (about 40 MB) stays held twice over. The public API has no call that
+// collects this heap; the library exports its own test hook for it, looked
+// up by name here and used when present (a library without it keeps the old
+// behaviour). It can go when the public API can ask for a collection, or
+// the reply no longer stays in the heap.
+namespace webkit_yigin {
+
+using ToplaFn = void (*)(JSCContext*, bool);
+
+ToplaFn topla_islevi() {
+  static const ToplaFn f =
+      reinterpret_cast<ToplaFn>(dlsym(RTLD_DEFAULT, "_Z24jscContextGarbageCollectP11_JSCContextb"));
+  return f;
+}
+
+// Collects the heap of `baglam` once the main loop has finished what is
+// queued (the reply has left by then); several large replies in a row ask
+// for one collection. Takes a reference of `baglam` while it waits.
+// Requires: the main thread.
+void sonra_topla(JSCContext* baglam) {
+  DOKVARA_DENETLE(ana_is_parcacigindayiz());
+  static bool bekliyor = false;
+  if (topla_islevi() == nullptr || bekliyor) return;
+  bekliyor = true;
+  g_idle_add_full(
+      G_PRIORITY_LOW,
+      [](gpointer p) -> gboolean {
+        bekliyor = false;
+        topla_islevi()(static_cast<JSCContext*>(p), false);
+        return G_SOURCE_REMOVE;
+      },
+      g_object_ref(baglam), g_object_unref);
+}
+
+}  // namespace webkit_yigin
 
 // Hands the event to the page as the arguments of the shim's function,
 // never as script text. Before the shim exists (no page yet) the call
@@ -62,7 +106,8 @@ namespace yanit_baglami {
 struct Giden {
   WebKitScriptMessageReply* yanit = nullptr;  // a reply (one reference), or else an event
   std::string ad;                             // the event's name
-  std::string metin;                          // the reply's envelope, or the event's JSON payload
+  std::string metin;  // the reply's text (kopru.h: a value's JSON text, or an error), or the event's JSON payload
+  bool hata = false;  // the reply refuses the call: it leaves as {hata: metin}
 };
 struct GidenSirasi {
   std::deque<Giden> bekleyen;
@@ -87,18 +132,29 @@ void bosalt(WebKitWebView* gorunum, GidenSirasi& sira, JSCValue* taze) {
       olayi_gonder(gorunum, g.ad, std::move(g.metin));
       continue;
     }
+    const bool buyuk = g.metin.size() >= BUYUK_YANIT;
     if (taze != nullptr) {
-      JSCValue* deger = jsc_value_new_string(jsc_value_get_context(taze), g.metin.c_str());
+      JSCContext* baglam = jsc_value_get_context(taze);
+      JSCValue* deger = jsc_value_new_string(baglam, g.metin.c_str());
+      // The web view has its own copy now: an answer of megabytes (every
+      // table at once) gives its memory back before WebKit makes the next
+      // copies for the page.
+      std::string().swap(g.metin);
+      if (buyuk) bos_bellegi_geri_ver();
+      if (g.hata) {
+        JSCValue* nesne = jsc_value_new_object(baglam, nullptr, nullptr);
+        jsc_value_object_set_property(nesne, "hata", deger);
+        g_object_unref(deger);
+        deger = nesne;
+      }
       webkit_script_message_reply_return_value(g.yanit, deger);
       g_object_unref(deger);
-    }
-    webkit_script_message_reply_unref(g.yanit);
-    // An answer of megabytes (every table at once) leaves its copies'
-    // memory with the allocator once it is on its way to the page.
-    if (g.metin.size() >= BUYUK_YANIT) {
+      if (buyuk) webkit_yigin::sonra_topla(baglam);
+    } else if (buyuk) {
       std::string().swap(g.metin);
       bos_bellegi_geri_ver();
     }
+    webkit_script_message_reply_unref(g.yanit);
   }
 }
 
@@ -157,30 +213,30 @@ class YanitKanaliGtk final : public YanitKanali {
   }
   ~YanitKanaliGtk() override {
     // A channel dropped unanswered still settles the page's promise.
-    if (!cevaplandi_.exchange(true)) gonder(zarf_hata(yanitsiz_metni(ad_)));
+    if (!cevaplandi_.exchange(true)) gonder(hata_yaniti(yanitsiz_metni(ad_)), true);
   }
   YanitKanaliGtk(const YanitKanaliGtk&) = delete;
   YanitKanaliGtk& operator=(const YanitKanaliGtk&) = delete;
 
   void deger(std::string json_metni) override {
     if (cevaplandi_.exchange(true)) return;
-    gonder(zarf_deger(json_metni));
+    gonder(deger_yaniti(std::move(json_metni)), false);
   }
   void hata(std::string metin) override {
     if (cevaplandi_.exchange(true)) return;
-    gonder(zarf_hata(metin));
+    gonder(hata_yaniti(metin), true);
   }
 
  private:
   // Hands the reply and its references to the main thread. If the queue has
   // already closed (the loop is over), they are left unreleased.
-  void gonder(std::string zarf) {
-    kuyruk_->ekle([yanit = yanit_, gorunum = gorunum_, zarf = std::move(zarf)]() mutable {
+  void gonder(std::string metin, bool hata) {
+    kuyruk_->ekle([yanit = yanit_, gorunum = gorunum_, hata, metin = std::move(metin)]() mutable {
       // A reply answered on a worker (a task's, a sync cycle's) after any
       // wait reaches WebKit here, never from the worker.
       DOKVARA_DENETLE(ana_is_parcacigindayiz());
       GidenSirasi& sira = *sira_al(gorunum);  // made with the bridge, kept by the view held here
-      sira.bekleyen.push_back({.yanit = yanit, .ad = {}, .metin = std::move(zarf)});
+      sira.bekleyen.push_back({.yanit = yanit, .ad = {}, .metin = std::move(metin), .hata = hata});
       ilerlet(gorunum, sira);
       g_object_unref(gorunum);
     });

@@ -1,7 +1,7 @@
 // The command bridge on WebKitGTK: the shim injected into the top frame, the
 // script-message handler that answers it, the reply channel over WebKit's
 // reply object, and events handed to the page. The rules themselves (the
-// message, the envelopes, the texts) are kopru.h's, tested without a display.
+// message, the reply texts, the refusals) are kopru.h's, tested without a display.
 //
 // Thread-safety: kopru_kur and olay_gonder on the main thread only; a reply
 // channel may be answered (once) and dropped on any thread.
