@@ -7,12 +7,18 @@
 // to thousands is rendered once for its first frame, not twice.
 import { useLayoutEffect, useRef, useState } from "react";
 
-// Up to this many rows every row is rendered.
-export const PENCERELEME_ESIGI = 150;
-// Rendered before the place is measured (and at least, after).
-const EN_AZ_SATIR = 60;
+// Every row rendered costs its style and layout whenever the list changes
+// (about 0.8 ms a row in a window painted without a GPU), so a list renders
+// little more than what can be seen.
+// Up to this many rows every row is rendered: about what a full-height window
+// and the margins hold.
+export const PENCERELEME_ESIGI = 60;
 // Rows rendered beyond the view on each side.
 const PAY = 10;
+
+// The rows of `boy` pixels that fill the window's height, and the margin on
+// both sides: the part of a table in view is never taller than the window.
+const pencereAdedi = (boy) => Math.ceil((window.innerHeight || 0) / boy) + 2 * PAY;
 
 const kareIste = (f) => (window.requestAnimationFrame ? window.requestAnimationFrame(f) : setTimeout(f, 16));
 const kareBirak = (k) => (window.cancelAnimationFrame ? window.cancelAnimationFrame(k) : clearTimeout(k));
@@ -23,7 +29,7 @@ const kareBirak = (k) => (window.cancelAnimationFrame ? window.cancelAnimationFr
 // the spacers.
 export function useGorunurSatirlar(toplam, satirBoyu) {
   const govde = useRef(null);
-  const [yer, setYer] = useState({ bas: 0, adet: EN_AZ_SATIR, boy: satirBoyu });
+  const [yer, setYer] = useState(() => ({ bas: 0, adet: pencereAdedi(satirBoyu), boy: satirBoyu }));
   const pencereli = toplam > PENCERELEME_ESIGI;
 
   useLayoutEffect(() => {
@@ -36,9 +42,8 @@ export function useGorunurSatirlar(toplam, satirBoyu) {
       const satir = g.querySelector("tr:not([aria-hidden])");
       const boy = satir && satir.offsetHeight > 0 ? satir.offsetHeight : satirBoyu;
       const ust = Math.max(0, -g.getBoundingClientRect().top);
-      const gorunen = window.innerHeight || 0;
       const bas = Math.max(0, Math.floor(ust / boy) - PAY);
-      const adet = Math.max(EN_AZ_SATIR, Math.ceil(gorunen / boy) + 2 * PAY);
+      const adet = pencereAdedi(boy);
       setYer((o) => (o.bas === bas && o.adet === adet && o.boy === boy ? o : { bas, adet, boy }));
     };
     const iste = () => {
