@@ -16,9 +16,25 @@ export const PENCERELEME_ESIGI = 60;
 // Rows rendered beyond the view on each side.
 const PAY = 10;
 
-// The rows of `boy` pixels that fill the window's height, and the margin on
-// both sides: the part of a table in view is never taller than the window.
+// Before the first measurement: the rows of `boy` pixels that fill the
+// window's height, and the margin on both sides (the part of a table in view
+// is never taller than the window).
 const pencereAdedi = (boy) => Math.ceil((window.innerHeight || 0) / boy) + 2 * PAY;
+
+// The band of the viewport in which the body can be seen: the window,
+// narrowed by every ancestor that clips its content (a table that scrolls in
+// a box of its own shows only that box's height of rows).
+function gorunurBant(govde) {
+  let ust = 0;
+  let alt = window.innerHeight || 0;
+  for (let e = govde.parentElement; e && e !== document.body; e = e.parentElement) {
+    if (getComputedStyle(e).overflowY === "visible") continue;
+    const kutu = e.getBoundingClientRect().top + e.clientTop;
+    ust = Math.max(ust, kutu);
+    alt = Math.min(alt, kutu + e.clientHeight);
+  }
+  return { ust, boy: Math.max(0, alt - ust) };
+}
 
 const kareIste = (f) => (window.requestAnimationFrame ? window.requestAnimationFrame(f) : setTimeout(f, 16));
 const kareBirak = (k) => (window.cancelAnimationFrame ? window.cancelAnimationFrame(k) : clearTimeout(k));
@@ -41,9 +57,10 @@ export function useGorunurSatirlar(toplam, satirBoyu) {
       if (!g) return;
       const satir = g.querySelector("tr:not([aria-hidden])");
       const boy = satir && satir.offsetHeight > 0 ? satir.offsetHeight : satirBoyu;
-      const ust = Math.max(0, -g.getBoundingClientRect().top);
+      const bant = gorunurBant(g);
+      const ust = Math.max(0, bant.ust - g.getBoundingClientRect().top);
       const bas = Math.max(0, Math.floor(ust / boy) - PAY);
-      const adet = pencereAdedi(boy);
+      const adet = Math.ceil(bant.boy / boy) + 2 * PAY;
       setYer((o) => (o.bas === bas && o.adet === adet && o.boy === boy ? o : { bas, adet, boy }));
     };
     const iste = () => {
