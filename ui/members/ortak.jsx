@@ -278,14 +278,22 @@ export function SayiliSekmeler({ sekmeler, secili, sec }) {
   );
 }
 
-// The search field of a list; "✕" clears it.
+// The search field of a list; "✕" clears it. A press on "✕" leaves the focus
+// in the field, so that the next search is typed at once (and the field is
+// not drawn once more without its focus ring before the list comes back).
 export function AramaKutusu({ deger, degis, yer, etiket }) {
   return (
     <label className="girdi">
       <Simge ad="ara" boy={16} />
       <input type="text" aria-label={etiket} placeholder={yer} value={deger} onChange={(e) => degis(e.target.value)} />
       {deger && (
-        <button type="button" className="temizle" aria-label="Aramayı temizle" onClick={() => degis("")}>
+        <button
+          type="button"
+          className="temizle"
+          aria-label="Aramayı temizle"
+          onMouseDown={(e) => e.preventDefault()}
+          onClick={() => degis("")}
+        >
           ✕
         </button>
       )}
