@@ -62,6 +62,7 @@ constexpr std::string_view BUDA =
 struct SunucuSatiri {
   std::optional<std::string> sunucu;
   bool sunucu_id_var = false;
+  std::optional<int64_t> sunucu_id;
   // A damaged view only loses what the recompute would carry over from it.
   std::optional<std::string> veri;  // the view
 };
@@ -74,7 +75,10 @@ Sonuc<std::optional<SunucuSatiri>> sunucu_oku(vt::Baglanti& b, std::string_view 
   if (!TRY(d.adim())) return std::optional<SunucuSatiri>();
   SunucuSatiri satir;
   satir.sunucu = TRY(d.metin(0));
+  // A server id that is not an integer counts as one for the deletion rule,
+  // as any non-NULL value does, and is shown as none, as `tablolar` does.
   satir.sunucu_id_var = TRY(d.sutun_turu(1)) != SQLITE_NULL;
+  if (TRY(d.sutun_turu(1)) == SQLITE_INTEGER) satir.sunucu_id = TRY(d.tamsayi(1));
   if (TRY(d.sutun_turu(2)) == SQLITE_TEXT) satir.veri = TRY(d.metin(2));
   return std::optional<SunucuSatiri>(std::move(satir));
 }
@@ -103,17 +107,19 @@ Sonuc<bool> hic_gonderilmedi(vt::Baglanti& b, std::string_view tablo, std::strin
 // conflict that never happened. A view that does not read as an object falls
 // back to the server copy; nothing when the record has no server copy (the
 // server has nothing to compare with) or the copy is not an object.
-std::optional<std::string> onceki_degerler(const SunucuSatiri& kayit, const json& alanlar) {
-  if (!kayit.sunucu) return std::nullopt;
-  auto kopya = json_oku(*kayit.sunucu);
-  if (!kopya || !kopya->is_object()) return std::nullopt;
-  if (kayit.veri)
-    if (auto gorunum = json_oku(*kayit.veri); gorunum && gorunum->is_object()) kopya = std::move(gorunum);
+// `kopya` is the server copy read as an object (nothing: none, or not an
+// object).
+std::optional<std::string> onceki_degerler(const std::optional<json>& kopya, const SunucuSatiri& kayit,
+                                           const json& alanlar) {
+  if (!kopya) return std::nullopt;
+  std::optional<json> gorunum;
+  if (kayit.veri) gorunum = json_oku(*kayit.veri);
+  const json& kaynak = gorunum && gorunum->is_object() ? *gorunum : *kopya;
   json onceki = json::object();
   for (const auto& [alan, deger] : alanlar.items()) {
     (void)deger;
-    auto it = kopya->find(alan);
-    onceki[alan] = it != kopya->end() ? *it : json();
+    auto it = kaynak.find(alan);
+    onceki[alan] = it != kaynak.end() ? *it : json();
   }
   if (onceki.empty()) return std::nullopt;
   return json_yaz(onceki);
@@ -124,7 +130,7 @@ std::optional<std::string> onceki_degerler(const SunucuSatiri& kayit, const json
 Sonuc<std::string> kayit_islemi_yaz(Uygulama& u, std::string_view tablo, std::string_view tur,
                                     const std::optional<std::string>& uuid,
                                     const json& alanlar_girdisi, std::string_view ozet,
-                                    std::optional<int64_t>* bekleyen_sonra) {
+                                    KayitIslemiSonu* sonu) {
   const bool ekle = tur == ISLEM_EKLE;
   const bool sil = tur == ISLEM_SIL;
   if (!ekle && !sil && tur != ISLEM_GUNCELLE) return hata("Geçersiz işlem.");
@@ -132,11 +138,12 @@ Sonuc<std::string> kayit_islemi_yaz(Uygulama& u, std::string_view tablo, std::st
   VtTutucu tutucu = TRY(vt_al(u));
   vt::Baglanti& b = **tutucu;
   vt::Islem islem = TRY(vt::Islem::baslat(b));
+  if (sonu) *sonu = KayitIslemiSonu{};
   // A failing count only leaves the caller to read the status itself.
   auto bekleyenleri_say = [&] {
-    if (!bekleyen_sonra) return;
+    if (!sonu) return;
     auto n = bekleyen_sayisi(b);
-    *bekleyen_sonra = n ? std::optional<int64_t>(*n) : std::nullopt;
+    sonu->bekleyen = n ? std::optional<int64_t>(*n) : std::nullopt;
   };
 
   const json alanlar = alanlar_girdisi.is_object() ? alanlar_girdisi : json::object();
@@ -148,16 +155,20 @@ Sonuc<std::string> kayit_islemi_yaz(Uygulama& u, std::string_view tablo, std::st
   satir.ozet = std::string(ozet);
 
   std::optional<KayitSatiri> okunan;  // the record's row, for guncelle and sil
+  std::optional<int64_t> sunucu_id;   // and its server id
+  bool sunucu_kopyasi = false;        // whether it has a server copy
+  std::optional<std::string> yazilan;  // the view this save wrote
   if (ekle) {
     satir.uuid = TRY(uuid_v4());
     json gorunum = json::object();
     gorunum["uuid"] = satir.uuid;
     gorunum["created_at"] = yerel_simdi();
     alanlari_birlestir(b, gorunum, alanlar);
+    yazilan = json_yaz(gorunum);
     vt::Deyim d = TRY(b.hazirla(KAYIT_EKLE));
     TRY(d.bagla(1, tablo));
     TRY(d.bagla(2, satir.uuid));
-    TRY(d.bagla(3, json_yaz(gorunum)));
+    TRY(d.bagla(3, *yazilan));
     TRY(d.bagla(4, yerel_simdi()));
     TRY(d.calistir());
   } else {
@@ -175,17 +186,31 @@ Sonuc<std::string> kayit_islemi_yaz(Uygulama& u, std::string_view tablo, std::st
       TRY(islem.onayla());
       return satir.uuid;
     }
-    if (!sil) satir.onceki = onceki_degerler(*kayit, alanlar);
-    okunan = KayitSatiri{std::move(kayit->sunucu), std::move(kayit->veri)};
+    // The server copy is read into a tree once, for `onceki` and for the
+    // recompute.
+    std::optional<json> kopya;
+    if (kayit->sunucu)
+      if (auto k = json_oku(*kayit->sunucu); k && k->is_object()) kopya = std::move(*k);
+    if (!sil) satir.onceki = onceki_degerler(kopya, *kayit, alanlar);
+    sunucu_id = kayit->sunucu_id;
+    sunucu_kopyasi = kayit->sunucu.has_value();
+    okunan = KayitSatiri{std::move(kayit->sunucu), std::move(kayit->veri), std::move(kopya)};
   }
 
   satir.id = TRY(uuid_v4());
   TRY(giden_ekle(b, satir));
   // The row was read above in this transaction; the recompute starts from it.
-  if (!ekle) TRY(kayit_yenile(b, tablo, satir.uuid, *okunan));
+  if (!ekle) TRY(kayit_yenile(b, tablo, satir.uuid, std::move(*okunan), sonu ? &yazilan : nullptr));
   akis_ekle(b, tablo, satir.uuid, tur, KAYNAK_BU_CIHAZ, ozet);
   bekleyenleri_say();
   TRY(islem.onayla());
+  // The record's row as `tablolar` now answers it: the operation just queued
+  // waits, so `_bekleyen` is true.
+  if (sonu && yazilan) {
+    std::string gorunum;
+    if (gorunum_satiri_yaz(gorunum, satir.uuid, sunucu_id, !sunucu_kopyasi, true, *yazilan))
+      sonu->gorunum = std::move(gorunum);
+  }
   return satir.uuid;
 }
 

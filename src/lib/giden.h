@@ -84,6 +84,18 @@ struct GidenIslem {
   std::optional<std::string> sonuc;
 };
 
+// What kayit_islemi_yaz knows as the save commits, read inside its
+// transaction.
+struct KayitIslemiSonu {
+  // The number of outbox rows waiting; nothing when it could not be read.
+  std::optional<int64_t> bekleyen;
+  // The record as `tablolar` now answers it (one KayitGorunumu as JSON text,
+  // written by gorunum_satiri_yaz); nothing when the record is out of view
+  // (a deletion) or its view was not written by this save. A save changes
+  // no other record's row.
+  std::optional<std::string> gorunum;
+};
+
 // The record save. `tur` is ekle, guncelle or sil (the caller has refused any
 // other); `uuid` is ignored for ekle and required for the others; `alanlar`
 // is an object of the writable fields (a non-object counts as empty); `ozet`
@@ -98,15 +110,14 @@ struct GidenIslem {
 // On failure nothing of the operation remains (no outbox row, no feed entry,
 // no view change); a failing feed entry alone does not fail it.
 //
-// `bekleyen_sonra`, when given, receives the number of outbox rows waiting
-// as the operation commits (read inside its transaction), for a caller that
-// shows the new count without reading the status again.
+// `sonu`, when given, receives what the caller may pass on without reading
+// the store again (see KayitIslemiSonu).
 [[nodiscard]] Sonuc<std::string> kayit_islemi_yaz(Uygulama& u, std::string_view tablo,
                                                   std::string_view tur,
                                                   const std::optional<std::string>& uuid,
                                                   const nlohmann::json& alanlar,
                                                   std::string_view ozet,
-                                                  std::optional<int64_t>* bekleyen_sonra = nullptr);
+                                                  KayitIslemiSonu* sonu = nullptr);
 
 // Queues `islem` as a waiting row: id, tablo, tur, uuid, alanlar, onceki,
 // zaman and ozet are taken from it; the state is bekliyor whatever it holds.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "temel/utf8.h"
@@ -26,10 +27,12 @@ class Tarayici {
   }
 
   // A string starting at its opening quote; `kacis` set when it holds an
-  // escape.
-  bool metin(bool& kacis) {
+  // escape. Inlined: most strings of a record are a few bytes long, where
+  // the call would cost more than the scan.
+  [[gnu::always_inline]] bool metin(bool& kacis) {
     ++p_;
     for (;;) {
+      duz_karakterleri_atla();
       while (p_ < son_ && *p_ >= 0x20 && *p_ < 0x80 && *p_ != '"' && *p_ != '\\') ++p_;
       if (p_ >= son_) return false;
       const unsigned char c = *p_;
@@ -80,6 +83,25 @@ class Tarayici {
  private:
   bool rakam() const { return p_ < son_ && *p_ >= '0' && *p_ <= '9'; }
 
+  // Moves over plain string bytes (printable ASCII but the quote and the
+  // backslash) eight at a time; stops at or before the first byte that needs
+  // a look of its own. Most of a stored record is such bytes.
+  void duz_karakterleri_atla() {
+    constexpr uint64_t BIRLER = 0x0101010101010101ULL;
+    constexpr uint64_t USTLER = 0x8080808080808080ULL;
+    // The high bit of each byte of `x` that is below n (n <= 128), give or
+    // take false alarms above a true one; never a miss.
+    const auto kucuk = [](uint64_t x, uint64_t n) { return (x - BIRLER * n) & ~x & USTLER; };
+    while (son_ - p_ >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p_, 8);
+      const uint64_t ozel = kucuk(w, 0x20) | (w & USTLER) | kucuk(w ^ (BIRLER * '"'), 1) |
+                            kucuk(w ^ (BIRLER * '\\'), 1);
+      if (ozel != 0) return;
+      p_ += 8;
+    }
+  }
+
   bool onaltilik(uint32_t& deger) {
     if (son_ - p_ < 4) return false;
     deger = 0;
@@ -118,8 +140,13 @@ class Tarayici {
     }
   }
 
-  // One well-formed multi-byte UTF-8 character.
+  // One well-formed multi-byte UTF-8 character; the two-byte ones (most
+  // letters beyond ASCII in these texts) without a call.
   bool utf8_karakter() {
+    if (son_ - p_ >= 2 && p_[0] >= 0xC2 && p_[0] <= 0xDF && (p_[1] & 0xC0) == 0x80) {
+      p_ += 2;
+      return true;
+    }
     const std::size_t n = ::dokvara::utf8_karakter(std::string_view(yer(), static_cast<std::size_t>(son_ - p_)));
     p_ += n;
     return n > 1;
@@ -130,7 +157,88 @@ class Tarayici {
   const unsigned char* son_;
 };
 
-enum class Bekleme { Deger, DegerYaDaKapanis, AnahtarYaDaKapanis, Anahtar, IkiNokta, VirgulYaDaKapanis, Bitti };
+// Whether `anahtar` is one of the watched names; a plain loop, as most keys
+// differ from all of them in length or first byte.
+inline bool izlenen_mi(std::string_view anahtar, std::span<const std::string_view> izlenen) {
+  for (std::string_view ad : izlenen)
+    if (ad.size() == anahtar.size() && (ad.empty() || (ad[0] == anahtar[0] && ad == anahtar))) return true;
+  return false;
+}
+
+// One value at the scanner's place, inside `acik` open containers; the
+// value's own containers count on from there, up to JSON_TARAMA_DERINLIGI.
+// Written as a descent rather than a table of states: each kind of token is
+// a branch the processor learns, where one indirect jump per token was not.
+bool deger_tara(Tarayici& t, std::size_t acik);
+
+// A container at its opening bracket; `kapanis` is the closing one.
+template <char kapanis, class Uye>
+bool kap_tara(Tarayici& t, std::size_t acik, Uye&& uye) {
+  if (acik >= JSON_TARAMA_DERINLIGI) return false;
+  t.ilerle();
+  t.bosluk();
+  if (t.bitti()) return false;
+  if (t.simdiki() == kapanis) {
+    t.ilerle();
+    return true;
+  }
+  for (;;) {
+    if (!uye()) return false;
+    t.bosluk();
+    if (t.bitti()) return false;
+    if (t.simdiki() == ',') {
+      t.ilerle();
+      t.bosluk();
+      continue;
+    }
+    if (t.simdiki() != kapanis) return false;
+    t.ilerle();
+    return true;
+  }
+}
+
+// A member at its key, in an object inside `acik` containers (its own
+// included); `anahtar_bitti(bas, son, kacis)` sees where the key's text
+// stands.
+template <class F>
+bool uye_tara(Tarayici& t, std::size_t acik, F&& anahtar_bitti) {
+  if (t.bitti() || t.simdiki() != '"') return false;
+  const std::size_t bas = t.konum() + 1;
+  bool kacis = false;
+  if (!t.metin(kacis)) return false;
+  anahtar_bitti(bas, t.konum() - 1, kacis);
+  t.bosluk();
+  if (t.bitti() || t.simdiki() != ':') return false;
+  t.ilerle();
+  t.bosluk();
+  return deger_tara(t, acik);
+}
+
+bool deger_tara(Tarayici& t, std::size_t acik) {
+  if (t.bitti()) return false;
+  const unsigned char c = t.simdiki();
+  switch (c) {
+    case '"': {
+      bool kacis = false;
+      return t.metin(kacis);
+    }
+    case '{':
+      return kap_tara<'}'>(t, acik, [&] { return uye_tara(t, acik + 1, [](std::size_t, std::size_t, bool) {}); });
+    case '[':
+      return kap_tara<']'>(t, acik, [&] {
+        t.bosluk();
+        return deger_tara(t, acik + 1);
+      });
+    case 't':
+      return t.sozcuk("true");
+    case 'f':
+      return t.sozcuk("false");
+    case 'n':
+      return t.sozcuk("null");
+    default:
+      return (c == '-' || (c >= '0' && c <= '9')) && t.sayi();
+  }
+}
 
 }  // namespace
 
@@ -140,93 +248,20 @@ std::optional<NesneTaramasi> json_nesnesi_tara(std::string_view metin, std::span
   if (t.bitti() || t.simdiki() != '{') return std::nullopt;
 
   NesneTaramasi sonuc;
-  std::vector<char> yigin;  // '{' or '[' per open container
-  yigin.reserve(16);
-  Bekleme b = Bekleme::Deger;
-  auto deger_bitti = [&] { b = yigin.empty() ? Bekleme::Bitti : Bekleme::VirgulYaDaKapanis; };
-  auto kapat = [&] {
-    if (yigin.size() == 1) sonuc.kapanis = t.konum();
-    yigin.pop_back();
-    t.ilerle();
-    deger_bitti();
-  };
-
-  for (;;) {
-    t.bosluk();
-    if (b == Bekleme::Bitti) {
-      if (!t.bitti()) return std::nullopt;
-      return sonuc;
-    }
-    if (t.bitti()) return std::nullopt;
-    const unsigned char c = t.simdiki();
-    switch (b) {
-      case Bekleme::Deger:
-        if (c == '{' || c == '[') {
-          if (yigin.size() >= JSON_TARAMA_DERINLIGI) return std::nullopt;
-          yigin.push_back(static_cast<char>(c));
-          t.ilerle();
-          b = c == '{' ? Bekleme::AnahtarYaDaKapanis : Bekleme::DegerYaDaKapanis;
-          break;
-        }
-        if (c == '"') {
-          bool kacis = false;
-          if (!t.metin(kacis)) return std::nullopt;
-        } else if (c == 't') {
-          if (!t.sozcuk("true")) return std::nullopt;
-        } else if (c == 'f') {
-          if (!t.sozcuk("false")) return std::nullopt;
-        } else if (c == 'n') {
-          if (!t.sozcuk("null")) return std::nullopt;
-        } else if (c == '-' || (c >= '0' && c <= '9')) {
-          if (!t.sayi()) return std::nullopt;
-        } else {
-          return std::nullopt;
-        }
-        deger_bitti();
-        break;
-      case Bekleme::DegerYaDaKapanis:
-        if (c == ']') kapat();
-        else b = Bekleme::Deger;
-        break;
-      case Bekleme::AnahtarYaDaKapanis:
-        if (c == '}') {
-          if (yigin.size() == 1) sonuc.bos = true;
-          kapat();
-        } else {
-          b = Bekleme::Anahtar;
-        }
-        break;
-      case Bekleme::Anahtar: {
-        if (c != '"') return std::nullopt;
-        const std::size_t bas = t.konum() + 1;
-        bool kacis = false;
-        if (!t.metin(kacis)) return std::nullopt;
-        if (yigin.size() == 1 && !sonuc.izlenen_anahtar) {
-          const std::string_view anahtar = metin.substr(bas, t.konum() - 1 - bas);
-          sonuc.izlenen_anahtar = kacis || std::find(izlenen.begin(), izlenen.end(), anahtar) != izlenen.end();
-        }
-        b = Bekleme::IkiNokta;
-        break;
-      }
-      case Bekleme::IkiNokta:
-        if (c != ':') return std::nullopt;
-        t.ilerle();
-        b = Bekleme::Deger;
-        break;
-      case Bekleme::VirgulYaDaKapanis:
-        if (c == ',') {
-          t.ilerle();
-          b = yigin.back() == '{' ? Bekleme::Anahtar : Bekleme::Deger;
-        } else if (c == (yigin.back() == '{' ? '}' : ']')) {
-          kapat();
-        } else {
-          return std::nullopt;
-        }
-        break;
-      case Bekleme::Bitti:
-        break;
-    }
-  }
+  bool uye_var = false;
+  const bool tamam = kap_tara<'}'>(t, 0, [&] {
+    uye_var = true;
+    return uye_tara(t, 1, [&](std::size_t bas, std::size_t son, bool kacis) {
+      if (!sonuc.izlenen_anahtar)
+        sonuc.izlenen_anahtar = kacis || izlenen_mi(metin.substr(bas, son - bas), izlenen);
+    });
+  });
+  if (!tamam) return std::nullopt;
+  sonuc.bos = !uye_var;
+  sonuc.kapanis = t.konum() - 1;
+  t.bosluk();
+  if (!t.bitti()) return std::nullopt;
+  return sonuc;
 }
 
 namespace {

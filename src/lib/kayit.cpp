@@ -1,6 +1,8 @@
 #include "lib/kayit.h"
 
 #include <algorithm>
+#include <charconv>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -10,6 +12,7 @@
 
 #include "lib/ayar.h"
 #include "lib/json_tarama.h"
+#include "temel/json_ascii.h"
 #include "temel/denetim.h"
 
 namespace dokvara {
@@ -33,6 +36,8 @@ constexpr std::string_view BEKLEYEN_UUIDLER =
     "SELECT DISTINCT uuid FROM giden WHERE tablo = ?1 AND durum = 'bekliyor'";
 constexpr std::string_view GORUNUMLER_OKU =
     "SELECT uuid, sunucu_id, veri, sunucu IS NULL FROM kayit WHERE tablo = ?1";
+constexpr std::string_view GORUNUM_BOYU =
+    "SELECT count(*), total(octet_length(veri)) + total(octet_length(uuid)) FROM kayit WHERE tablo = ?1";
 constexpr std::string_view SUNUCU_KOPYASI_YAZ =
     "INSERT INTO kayit (tablo, uuid, sunucu_id, sunucu, veri, degisti) VALUES (?1, ?2, ?3, ?4, ?4, ?5)\n"
     "ON CONFLICT(tablo, uuid) DO UPDATE SET sunucu_id = excluded.sunucu_id, sunucu = excluded.sunucu, "
@@ -148,12 +153,12 @@ namespace {
 
 // The recompute from the row as read (nothing: no row).
 Sonuc<void> gorunumu_kur(vt::Baglanti& b, std::string_view tablo, std::string_view uuid,
-                         const std::optional<KayitSatiri>& satir) {
+                         std::optional<KayitSatiri> satir, std::optional<std::string>* yazilan) {
   std::vector<Bekleyen> bekleyenler = TRY(bekleyenleri_oku(b, tablo, uuid));
 
   json gorunum;
   if (satir && satir->sunucu) {
-    gorunum = nesne_ya_da_bos(satir->sunucu);
+    gorunum = satir->sunucu_nesnesi ? std::move(*satir->sunucu_nesnesi) : nesne_ya_da_bos(satir->sunucu);
   } else {
     bool ekle_var = false;
     for (const auto& islem : bekleyenler) ekle_var = ekle_var || islem.tur == "ekle";
@@ -188,24 +193,30 @@ Sonuc<void> gorunumu_kur(vt::Baglanti& b, std::string_view tablo, std::string_vi
   if (silindi) gorunum["_silindi"] = true;
   gorunum["uuid"] = std::string(uuid);
 
+  std::string metin = json_yaz(gorunum);
   vt::Deyim yaz = TRY(b.hazirla(VERI_YAZ));
   TRY(yaz.bagla(1, tablo));
   TRY(yaz.bagla(2, uuid));
-  TRY(yaz.bagla(3, json_yaz(gorunum)));
+  TRY(yaz.bagla(3, metin));
   TRY(yaz.bagla(4, yerel_simdi()));
-  return yaz.calistir();
+  TRY(yaz.calistir());
+  if (yazilan) *yazilan = std::move(metin);
+  return {};
 }
 
 }  // namespace
 
 Sonuc<void> kayit_yenile(vt::Baglanti& b, std::string_view tablo, std::string_view uuid) {
   DOKVARA_DENETLE(b.kilidi_tutuluyor());
-  return gorunumu_kur(b, tablo, uuid, TRY(kayit_oku(b, tablo, uuid)));
+  return gorunumu_kur(b, tablo, uuid, TRY(kayit_oku(b, tablo, uuid)), nullptr);
 }
 
-Sonuc<void> kayit_yenile(vt::Baglanti& b, std::string_view tablo, std::string_view uuid, const KayitSatiri& satir) {
+Sonuc<void> kayit_yenile(vt::Baglanti& b, std::string_view tablo, std::string_view uuid, KayitSatiri satir,
+                         std::optional<std::string>* yazilan) {
   DOKVARA_DENETLE(b.kilidi_tutuluyor());
-  return gorunumu_kur(b, tablo, uuid, satir);
+  if (yazilan) yazilan->reset();
+  if (satir.sunucu_nesnesi && !satir.sunucu_nesnesi->is_object()) satir.sunucu_nesnesi.reset();
+  return gorunumu_kur(b, tablo, uuid, std::move(satir), yazilan);
 }
 
 
@@ -225,28 +236,55 @@ void json_metni_ekle(std::string& cikti, std::string_view metin) {
     cikti += metin;
     cikti += '"';
   } else {
-    cikti += json_yaz(json(std::string(metin)));
+    json_ascii_ekle(cikti, json_yaz(json(std::string(metin))));
   }
 }
 
 // The four keys of a row, in the order the JSON writer sorts them.
 void satir_anahtarlari_ekle(std::string& cikti, bool bekleyen, std::optional<int64_t> sid, std::string_view uuid,
                             bool yeni) {
-  cikti += "\"_bekleyen\":";
-  cikti += bekleyen ? "true" : "false";
-  cikti += ",\"_sid\":";
-  cikti += sid ? std::to_string(*sid) : std::string("null");
+  cikti += bekleyen ? std::string_view("\"_bekleyen\":true,\"_sid\":") : std::string_view("\"_bekleyen\":false,\"_sid\":");
+  if (sid) {
+    char sayi[24];
+    const auto [son, _] = std::to_chars(sayi, sayi + sizeof sayi, *sid);
+    cikti.append(sayi, son);
+  } else {
+    cikti += "null";
+  }
   cikti += ",\"_u\":";
   json_metni_ekle(cikti, uuid);
-  cikti += ",\"_yeni\":";
-  cikti += yeni ? "true" : "false";
+  cikti += yeni ? std::string_view(",\"_yeni\":true") : std::string_view(",\"_yeni\":false");
 }
+
+// A set of texts that a view of a text can be looked up in without making
+// a string of it.
+struct MetinOzeti {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using MetinKumesi = std::unordered_set<std::string, MetinOzeti, std::equal_to<>>;
 
 }  // namespace
 
+Sonuc<std::size_t> tablo_gorunumleri_boyu(vt::Baglanti& b, std::string_view tablo) {
+  DOKVARA_DENETLE(b.kilidi_tutuluyor());
+  vt::Deyim d = TRY(b.hazirla(GORUNUM_BOYU));
+  TRY(d.bagla(1, tablo));
+  if (!TRY(d.adim())) return std::size_t{0};
+  const int64_t satir = TRY(d.tamsayi(0)).value_or(0);
+  const double metin = TRY(d.ondalik(1)).value_or(0);
+  // Per row: the comma, the four keys with a server id of up to 20 digits
+  // and the quotes of the uuid; and a quarter more for the escapes of
+  // characters beyond ASCII (room reserved and never written costs no
+  // memory: its pages are never touched).
+  constexpr std::size_t SATIR_EKI = 1 + 25 + 20 + 7 + 1 + 14;
+  const auto metin_bayti = static_cast<std::size_t>(metin);
+  return metin_bayti + metin_bayti / 4 + static_cast<std::size_t>(satir) * SATIR_EKI + 2;
+}
+
 Sonuc<void> tablo_gorunumleri_yaz(vt::Baglanti& b, std::string_view tablo, std::string& cikti) {
   DOKVARA_DENETLE(b.kilidi_tutuluyor());
-  std::unordered_set<std::string> bekleyen;
+  MetinKumesi bekleyen;
   {
     vt::Deyim d = TRY(b.hazirla(BEKLEYEN_UUIDLER));
     TRY(d.bagla(1, tablo));
@@ -261,41 +299,44 @@ Sonuc<void> tablo_gorunumleri_yaz(vt::Baglanti& b, std::string_view tablo, std::
   TRY(d.bagla(1, tablo));
   while (TRY(d.adim())) {
     const std::string_view uuid = TRY(d.metin_yeri(0)).value_or("");
-    const bool bekliyor = !bekleyen.empty() && bekleyen.contains(std::string(uuid));
+    const bool bekliyor = !bekleyen.empty() && bekleyen.contains(uuid);
     const std::optional<int64_t> sid =
         TRY(d.sutun_turu(1)) == SQLITE_INTEGER ? TRY(d.tamsayi(1)) : std::optional<int64_t>();
     const bool yeni = TRY(d.tamsayi(3)).value_or(0) != 0;
     const std::optional<std::string_view> veri = TRY(d.metin_yeri(2));
     const std::size_t satir_basi = cikti.size();
     if (cikti.size() > bas + 1) cikti += ',';
-
-    // The stored text itself when it is a well-formed object that holds none
-    // of the keys to set or to look at: the four keys go after its members.
-    std::optional<NesneTaramasi> tarama;
-    if (veri) tarama = json_nesnesi_tara(*veri, OZEL_ANAHTARLAR);
-    if (tarama && !tarama->izlenen_anahtar) {
-      cikti.append(veri->data(), tarama->kapanis);
-      if (!tarama->bos) cikti += ',';
-      satir_anahtarlari_ekle(cikti, bekliyor, sid, uuid, yeni);
-      cikti += '}';
-      continue;
-    }
-
-    // Otherwise through the parser: a damaged view or one that is not an
-    // object counts as an empty object; a waiting deletion is left out.
-    json gorunum = nesne_ya_da_bos(veri);
-    if (auto sil = gorunum.find("_silindi"); sil != gorunum.end() && sil->is_boolean() && sil->get<bool>()) {
-      cikti.resize(satir_basi);
-      continue;
-    }
-    gorunum["_bekleyen"] = bekliyor;
-    gorunum["_sid"] = sid ? json(*sid) : json();
-    gorunum["_yeni"] = yeni;
-    gorunum["_u"] = std::string(uuid);
-    cikti += json_yaz(gorunum);
+    if (!gorunum_satiri_yaz(cikti, uuid, sid, yeni, bekliyor, veri)) cikti.resize(satir_basi);
   }
   cikti += ']';
   return {};
+}
+
+bool gorunum_satiri_yaz(std::string& cikti, std::string_view uuid, std::optional<int64_t> sid, bool yeni,
+                        bool bekliyor, std::optional<std::string_view> veri) {
+  // The stored text itself when it is a well-formed object that holds none
+  // of the keys to set or to look at: the four keys go after its members.
+  std::optional<NesneTaramasi> tarama;
+  if (veri) tarama = json_nesnesi_tara(*veri, OZEL_ANAHTARLAR);
+  if (tarama && !tarama->izlenen_anahtar) {
+    json_ascii_ekle(cikti, veri->substr(0, tarama->kapanis));
+    if (!tarama->bos) cikti += ',';
+    satir_anahtarlari_ekle(cikti, bekliyor, sid, uuid, yeni);
+    cikti += '}';
+    return true;
+  }
+
+  // Otherwise through the parser: a damaged view or one that is not an
+  // object counts as an empty object; a waiting deletion is left out.
+  json gorunum = nesne_ya_da_bos(veri);
+  if (auto sil = gorunum.find("_silindi"); sil != gorunum.end() && sil->is_boolean() && sil->get<bool>())
+    return false;
+  gorunum["_bekleyen"] = bekliyor;
+  gorunum["_sid"] = sid ? json(*sid) : json();
+  gorunum["_yeni"] = yeni;
+  gorunum["_u"] = std::string(uuid);
+  json_ascii_ekle(cikti, json_yaz(gorunum));
+  return true;
 }
 
 Sonuc<json> tablo_gorunumleri(vt::Baglanti& b, std::string_view tablo) {

@@ -91,11 +91,16 @@ void alanlari_birlestir(vt::Baglanti& b, nlohmann::json& hedef, const nlohmann::
 struct KayitSatiri {
   std::optional<std::string> sunucu;
   std::optional<std::string> veri;
+  // `sunucu` as the caller has already read it into a JSON object; nothing
+  // when it did not (or the text is not an object).
+  std::optional<nlohmann::json> sunucu_nesnesi;
 };
 // kayit_yenile of a record whose row the caller has read within the same
-// transaction (`satir`): the row is not read again.
+// transaction (`satir`): the row is not read again. `yazilan`, when given,
+// receives the view text written (nothing when the row was deleted or left
+// untouched).
 [[nodiscard]] Sonuc<void> kayit_yenile(vt::Baglanti& b, std::string_view tablo, std::string_view uuid,
-                                       const KayitSatiri& satir);
+                                       KayitSatiri satir, std::optional<std::string>* yazilan = nullptr);
 
 // The rows of one table as the UI receives them (KayitGorunumu): each view
 // with `_u` (uuid), `_sid` (server id or null), `_yeni` (no server copy) and
@@ -108,8 +113,20 @@ struct KayitSatiri {
 // JSON tree: a stored view that is a well-formed object without any of the
 // special keys is copied as it stands and the four keys are written after
 // its members; any other view goes through the parser as above. Equal as
-// JSON to tablo_gorunumleri. On failure `cikti` may hold a partial text.
+// JSON to tablo_gorunumleri, and written in ASCII (characters beyond it as
+// \u escapes, temel/json_ascii.h: the page's bridge carries such text at
+// half the size). On failure `cikti` may hold a partial text.
 [[nodiscard]] Sonuc<void> tablo_gorunumleri_yaz(vt::Baglanti& b, std::string_view tablo, std::string& cikti);
+// About how many bytes tablo_gorunumleri_yaz appends for `tablo`, read from
+// the stored lengths without reading the texts: exact up to the digits of
+// the server ids for views it copies as they stand.
+[[nodiscard]] Sonuc<std::size_t> tablo_gorunumleri_boyu(vt::Baglanti& b, std::string_view tablo);
+// One row of that array appended to `cikti`, written by the same rule: the
+// view `veri` (nothing: NULL) of the record `uuid` with its server id, whether
+// it has no server copy and whether an outbox row of it waits. False, with
+// nothing appended, when the row is left out (a waiting deletion).
+bool gorunum_satiri_yaz(std::string& cikti, std::string_view uuid, std::optional<int64_t> sid, bool yeni,
+                        bool bekliyor, std::optional<std::string_view> veri);
 
 // ---- What the pull writes --------------------------------------------------
 

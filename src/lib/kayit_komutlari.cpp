@@ -8,6 +8,7 @@
 #include "lib/kayit.h"
 #include "lib/olay.h"
 #include "lib/ayar.h"
+#include "temel/json_ascii.h"
 
 namespace dokvara {
 
@@ -27,6 +28,26 @@ std::optional<std::set<std::string>> yazilir_alanlar(const json& yazilir, std::s
     if (ad.is_string()) adlar.insert(ad.get<std::string>());
   if (adlar.empty()) return std::nullopt;
   return adlar;
+}
+
+// The event `veri` of a save: {"tablolar": [tablo]}, and under `kayit` the
+// saved record's row exactly as `tablolar` now answers it, when the save
+// left the record in view. The save changed no other row, so a page may put
+// that row in place of its copy instead of loading the table again.
+Sonuc<void> veri_olayi_yayinla(platform::Kabuk& kabuk, std::string_view tablo,
+                               const std::optional<std::string>& gorunum) {
+  json veri = json::object();
+  veri["tablolar"] = json::array({std::string(tablo)});
+  if (!gorunum) return olay_yayinla(kabuk, olay::VERI, veri);
+  // Written around the row's text, which is spliced as it stands; the keys
+  // in the JSON writer's order.
+  std::string metin = "{\"kayit\":";
+  metin += *gorunum;
+  metin += ",\"tablolar\":";
+  metin += json_yaz(veri["tablolar"]);
+  metin += '}';
+  kabuk.olay(olay::VERI, std::move(metin));
+  return {};
 }
 
 bool dogru_mu(const json& nesne, std::string_view anahtar) {
@@ -75,17 +96,15 @@ Sonuc<std::string> kaydet_uygula(platform::Kabuk& kabuk, Uygulama& u, std::strin
       if (izinli->contains(ad)) kalan[ad] = deger;
   if (tur != ISLEM_SIL && kalan.empty()) return hata(DEGISIKLIK_YOK);
 
-  std::optional<int64_t> bekleyen;
-  std::string kayit_uuid = TRY(kayit_islemi_yaz(u, tablo, tur, uuid, kalan, ozet, &bekleyen));
+  KayitIslemiSonu sonu;
+  std::string kayit_uuid = TRY(kayit_islemi_yaz(u, tablo, tur, uuid, kalan, ozet, &sonu));
 
   u.uyandirma.uyandir();
-  json veri = json::object();
-  veri["tablolar"] = json::array({std::string(tablo)});
-  (void)olay_yayinla(kabuk, olay::VERI, veri);
-  if (bekleyen && girdi.veri) {
+  (void)veri_olayi_yayinla(kabuk, tablo, sonu.gorunum);
+  if (sonu.bekleyen && girdi.veri) {
     // A save changes only the outbox's waiting count; the flags are read
     // anew, as every status does.
-    girdi.veri->sayilar.giden_bekleyen = *bekleyen;
+    girdi.veri->sayilar.giden_bekleyen = *sonu.bekleyen;
     durum_bayraklarini_oku(u, girdi);
     (void)olay_yayinla(kabuk, olay::DURUM, durum_hesapla(girdi));
   } else {
@@ -102,10 +121,16 @@ Sonuc<std::string> tablolar_metni(KomutOrtami& o) {
   adlar.erase(std::unique(adlar.begin(), adlar.end()), adlar.end());
   VtTutucu tutucu = TRY(korumali_vt_al(o.uygulama, true));
   vt::Baglanti& b = **tutucu;
-  std::string cevap = "{";
+  // The answer is sized once, from the stored lengths: tens of megabytes
+  // grown step by step would be copied and faulted in again at every step.
+  std::size_t boy = 2;
+  for (const auto& ad : adlar) boy += ad.size() + 4 + TRY(tablo_gorunumleri_boyu(b, ad));
+  std::string cevap;
+  cevap.reserve(boy);
+  cevap += '{';
   for (const auto& ad : adlar) {
     if (cevap.size() > 1) cevap += ',';
-    cevap += json_yaz(json(ad));
+    json_ascii_ekle(cevap, json_yaz(json(ad)));
     cevap += ':';
     TRY(tablo_gorunumleri_yaz(b, ad, cevap));
   }

@@ -6,7 +6,8 @@
 // being written: unlocked; record entry open (the status's `kayit_kapali`);
 // the operation kind; the table's writable fields (the status's `yazilir`);
 // something writable left unless it is a deletion. Then the record save; on
-// success the background loop is woken, `veri` names the one table, then
+// success the background loop is woken, `veri` names the one table (with the
+// saved record's row under `kayit` while the record stays in view), then
 // `durum` follows.
 //
 // Thread-safety: both run on the main thread (inline in the dispatcher).

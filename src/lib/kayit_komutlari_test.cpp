@@ -143,6 +143,103 @@ TEST_F(KayitKomutlari, KaydetBasarisindaUyandirirVeriSonraDurum) {
   EXPECT_NE((*yeni.deger)["uuid"], "m1");
 }
 
+// A save's `veri` carries the saved record's row exactly as `tablolar`
+// answers it right after the save, whichever road the row is written by (the
+// stored text spliced, or a view holding one of the keys the row sets); a
+// save that takes the record out of view carries no row.
+TEST_F(KayitKomutlari, KaydetinVeriOlayiTablolarinSatiriniTasir) {
+  ayar("yazilir", R"({"members":["name","phone"],"boats":["name","member_id"]})");
+  o_.sunucu_kaydi("members", "m1", 4, R"({"name":"A","phone":"1","member_no":"12"})");
+  o_.sunucu_kaydi("members", "m2", 5, R"({"name":"B","_u":"eski","_bekleyen":7,"_sid":"x"})");
+  o_.sunucu_kaydi("members", "m3", 6, R"({"name":"C"})");
+  o_.sunucu_kaydi("boats", "b1", 9, R"({"name":"Mavi","member_id":4})");
+  o_.sunucu_kaydi("boats", "b2", 10, R"({"name":"Yeşil"})");
+
+  // Saves one operation; answers the record's uuid, the event's payload and
+  // the record's row in the table's `tablolar` answer (null when absent).
+  struct Sonra {
+    std::string uuid;
+    json yuk;
+    json satir;
+  };
+  auto kaydet_oku = [&](const char* tablo, const char* tur, std::optional<std::string> uuid, json alanlar) {
+    json a = {{"tablo", tablo}, {"tur", tur}, {"alanlar", std::move(alanlar)}, {"ozet", "x"}};
+    if (uuid) a["uuid"] = *uuid;
+    auto c = cagir("kaydet", std::move(a));
+    EXPECT_TRUE(c.deger) << c.hata.value_or("");
+    Sonra s;
+    if (!c.deger) return s;
+    s.uuid = (*c.deger)["uuid"].get<std::string>();
+    auto yukler = kabuk_.olay_yukleri("veri");
+    if (!yukler.empty()) s.yuk = yukler.back();
+    auto t = cagir("tablolar", {{"adlar", {tablo}}});
+    EXPECT_TRUE(t.deger);
+    if (t.deger)
+      for (const auto& r : (*t.deger)[tablo])
+        if (r["_u"] == s.uuid) s.satir = r;
+    return s;
+  };
+  auto ayni = [](const Sonra& s, const char* tablo) {
+    EXPECT_EQ(s.yuk["tablolar"], json::array({tablo}));
+    ASSERT_TRUE(s.satir.is_object());
+    EXPECT_EQ(s.yuk["kayit"], s.satir);
+  };
+
+  {
+    SCOPED_TRACE("a server-backed record, its stored text spliced");
+    auto s = kaydet_oku("members", "guncelle", "m1", {{"phone", "0532 \"ev\"\n"}, {"email", "yok"}});
+    ayni(s, "members");
+    EXPECT_EQ(s.satir["phone"], "0532 \"ev\"\n");
+    EXPECT_EQ(s.satir["_sid"], 4);
+    EXPECT_EQ(s.satir["_bekleyen"], true);
+    EXPECT_EQ(s.satir["_yeni"], false);
+  }
+  {
+    SCOPED_TRACE("a view holding keys the row sets, through the parser");
+    auto s = kaydet_oku("members", "guncelle", "m2", {{"name", "Bora"}});
+    ayni(s, "members");
+    EXPECT_EQ(s.satir["_u"], "m2");
+    EXPECT_EQ(s.satir["_sid"], 5);
+  }
+  std::string yerel;
+  {
+    SCOPED_TRACE("a record created here");
+    auto s = kaydet_oku("members", "ekle", std::nullopt, {{"name", "Deniz"}});
+    ayni(s, "members");
+    EXPECT_EQ(s.satir["_sid"], json());
+    EXPECT_EQ(s.satir["_yeni"], true);
+    EXPECT_TRUE(s.satir.contains("created_at"));
+    yerel = s.uuid;
+  }
+  {
+    SCOPED_TRACE("a change of that record before it was sent");
+    auto s = kaydet_oku("members", "guncelle", yerel, {{"phone", "5"}});
+    ayni(s, "members");
+    EXPECT_EQ(s.satir["name"], "Deniz");
+  }
+  {
+    SCOPED_TRACE("a reference given by the uuid of a record without server id");
+    auto s = kaydet_oku("boats", "guncelle", "b1", {{"member_id", {{"uuid", yerel}}}});
+    ayni(s, "boats");
+    EXPECT_EQ(s.satir["member_id"], json());
+    EXPECT_EQ(s.satir["_ref"], json({{"member_id", yerel}}));
+  }
+  {
+    SCOPED_TRACE("a new record referring by uuid to a server-backed one");
+    auto s = kaydet_oku("boats", "ekle", std::nullopt, {{"name", "Lodos"}, {"member_id", {{"uuid", "m3"}}}});
+    ayni(s, "boats");
+    EXPECT_EQ(s.satir["member_id"], 6);
+  }
+  for (const auto& [ad, uuid] : {std::pair{"a server-backed record deleted", std::string("b2")},
+                                 std::pair{"a record created here deleted", yerel}}) {
+    SCOPED_TRACE(ad);
+    const char* tablo = uuid == yerel ? "members" : "boats";
+    auto s = kaydet_oku(tablo, "sil", uuid, json::object());
+    EXPECT_EQ(s.yuk, json({{"tablolar", {tablo}}}));
+    EXPECT_EQ(s.satir, json());
+  }
+}
+
 TEST_F(KayitKomutlari, Tablolar) {
   o_.sunucu_kaydi("members", "m1", 4, R"({"name":"A"})");
   o_.sunucu_kaydi("boats", "b1", 9, R"({"name":"Mavi"})");

@@ -1,5 +1,6 @@
 #include "lib/kayit.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -263,6 +264,43 @@ TEST(TabloGorunumleri, AnahtarlarVeGizlenenler) {
       {"r1", json::parse(R"({"_u":"r1","_sid":11,"_yeni":false,"_bekleyen":false})")},
   };
   EXPECT_EQ(uuidle, beklenen);
+}
+
+// The text is written in ASCII for the page's bridge, means the stored view
+// plus the four keys, and fits in the room sized from the stored lengths
+// (so that a whole answer is never grown and copied on the way).
+TEST(TabloGorunumleri, MetinAsciiVeBoyuYeter) {
+  deneme::VtOrtami o;
+  const std::vector<std::pair<std::string, std::string>> gorunumler = {
+      {"t1", R"({"name":"Şükrü Çağlar","not":"İğne ı ö € 😀","x":[{"y":"ç"}]})"},
+      {"t2", R"({"name":"\u015e\u00fck","bos":""})"},
+      {"ığ-3", R"({"a":1})"},
+      {"t4", "{\"k\":\"\xC3\"}"},  // broken UTF-8: through the parser
+  };
+  int64_t sid = 1;
+  for (const auto& [uuid, veri] : gorunumler) o.ekle_kayit("members", uuid, sid++, "{}", veri);
+
+  std::string metin;
+  std::size_t boy = 0;
+  o.ile([&](vt::Baglanti& b) {
+    ASSERT_TRUE(tablo_gorunumleri_yaz(b, "members", metin));
+    auto tahmin = tablo_gorunumleri_boyu(b, "members");
+    ASSERT_TRUE(tahmin);
+    boy = *tahmin;
+  });
+  EXPECT_TRUE(std::all_of(metin.begin(), metin.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      << metin;
+  EXPECT_GE(boy, metin.size());
+
+  std::map<std::string, json> uuidle;
+  for (const auto& satir : json::parse(metin)) uuidle[satir["_u"].get<std::string>()] = satir;
+  sid = 1;
+  for (const auto& [uuid, veri] : gorunumler) {
+    json beklenen = json::parse(veri, nullptr, false);
+    if (beklenen.is_discarded()) beklenen = json::object();
+    beklenen.update(json{{"_u", uuid}, {"_sid", sid++}, {"_yeni", false}, {"_bekleyen", false}});
+    EXPECT_EQ(uuidle[uuid], beklenen) << uuid;
+  }
 }
 
 TEST(TabloGorunumleri, AdBaglanirBirlestirilmez) {

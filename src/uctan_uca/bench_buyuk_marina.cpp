@@ -11,9 +11,10 @@
 //
 // It enrols through the bridge, lets the page run the first download, opens
 // the main layout with "Programı aç", asks for every table with `tablolar`
-// through the bridge, saves one member field alone and back to back, and
-// reads the resident memory of each of the program's processes at idle and
-// after the download. Then, with the program closed, it measures the raw
+// through the bridge, saves one member field alone and back to back (on the
+// dashboard, then on the settings page, which draws nothing from the
+// tables), and reads the resident memory of each of the program's processes
+// at idle and after the download. Then, with the program closed, it measures the raw
 // floors in the same run: one transaction upserting the same records into a
 // fresh encrypted store, and one plain select of the program's own store
 // splicing the stored texts into one answer. One line per figure with its
@@ -282,16 +283,29 @@ int calistir(int kayit, const std::string& program) {
       tek.push_back(ms);
       std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     }
-    s->calistir(KALP_BASLAT);
-    const json ardisik = s->calistir(R"(
+    constexpr const char* ARDISIK = R"(
       const t0 = performance.now();
       let p = Promise.resolve();
       for (let i = 0; i < 20; ++i)
         p = p.then(() => window.dokvara.invoke('kaydet', { tablo: 'members', tur: 'guncelle', uuid: window.olcum.uye,
-                                                            alanlar: { phone: '0533 000 ' + i }, ozet: 'Üye telefonu' }));
-      return p.then(() => (performance.now() - t0) / 20);)");
+                                                            alanlar: { phone: arguments[0] + ' 000 ' + i }, ozet: 'Üye telefonu' }));
+      return p.then(() => (performance.now() - t0) / 20);)";
+    s->calistir(KALP_BASLAT);
+    const json ardisik = s->calistir(ARDISIK, json::array({"0533"}));
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const double kaydet_takilma = s->calistir(KALP_OKU).get<double>();
+
+    // The same twenty on a page that draws nothing from the tables (the
+    // settings), which leaves the cost of the save itself, its events and
+    // the store, without a page recomputing its figures after each.
+    s->calistir(R"(
+      [...document.querySelectorAll('nav button')].find((b) => b.textContent.trim() === 'Ayarlar').click();
+      return true;)");
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    s->calistir(KALP_BASLAT);
+    const double hafif_ardisik = s->calistir(ARDISIK, json::array({"0534"})).get<double>();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const double hafif_takilma = s->calistir(KALP_OKU).get<double>();
 
     // The program is closed before the raw floors run on its store.
     s.reset();
@@ -311,6 +325,8 @@ int calistir(int kayit, const std::string& program) {
     satir("kaydet_tek", ortanca(tek), "ms", 2, "goal, at most");
     satir("kaydet_ardisik", ardisik.get<double>(), "ms", 5, "goal, at most, per save");
     satir("kaydet_ardisik_takilma", kaydet_takilma, "ms", 100, "goal, longest stall at most");
+    satir("kaydet_ardisik_ayarlar", hafif_ardisik, "ms", 5, "goal, per save, on the settings page");
+    satir("kaydet_ardisik_ayarlar_takilma", hafif_takilma, "ms", 100, "goal, longest stall at most");
     bellek_yaz("bos", bos);
     bellek_yaz("indirme", indirme);
     bellek_yaz("acik", acik);

@@ -148,7 +148,10 @@ TEST_F(GirisUctanUca, ChangingTheSessionFromTheLoginScreenTellsTheServerAndRetur
 // A server command whose answer the server holds back for 30 seconds (past
 // the client's own time-out) while the page keeps asking the backend: the
 // reply reaches the page once the cycle gives up, and the window, its web
-// process and the program live on.
+// process and the program live on. Then a call whose answer comes 40
+// seconds later with the bridge quiet all the while (the script context
+// WebKit made for the call is gone by then): it too arrives, and the
+// program lives on.
 TEST_F(GirisUctanUca, ACommandWhoseReplyIsHeldThirtySecondsLeavesTheWindowAlive) {
   o_->etkinlestir("Uçtan-Uca");
   // Online, so that the command waits for the server's word.
@@ -177,34 +180,27 @@ TEST_F(GirisUctanUca, ACommandWhoseReplyIsHeldThirtySecondsLeavesTheWindowAlive)
   EXPECT_EQ(durum()["etkin"], true);
   EXPECT_EQ(o_->uye_rozeti(), sayi_metni(o_->aktif_uye_sayisi()));
 
-  // The driver's own time-out below loses the automation session in some
-  // runs ("invalid session id"): an open fault, run only on request.
-  if (std::getenv("DOKVARA_SURUCU_ZAMAN_ASIMI") == nullptr) return;
-
-  // A call the driver itself awaits, answered only after 40 seconds (the
-  // heartbeat and the pull each held 20): the driver gives up on the script
-  // first, the answer reaches the page later, and everything lives on.
+  // A sync cycle the page starts itself, answered only after 40 seconds
+  // (the heartbeat and the pull each held 20): nothing crosses the bridge
+  // meanwhile, only the driver's short scripts read the page. The answer
+  // arrives whole, and the program lives on and answers.
   marina().yanit_sirala("/api/sync/nabiz", test::SahteYanit::yavas(std::chrono::seconds(20)));
   marina().yanit_sirala("/api/sync/degisiklikler", test::SahteYanit::yavas(std::chrono::seconds(20)));
-  try {
-    (void)s().cagir("esitle");
-  } catch (const std::runtime_error&) {
-    // the driver's own time-out for a script
-  }
-  // Waiting retries a script the driver refuses after its own time-out.
-  s().bekle("return window.dokvara !== undefined;", std::chrono::seconds(30));
-  ::usleep(15'000'000);
-  // The driver may still refuse a script now and then ("unknown error"): a
-  // refusal is asked again, an answer is taken as it is.
-  json etkin;
-  for (int i = 0; i < 60 && etkin.is_null(); ++i) {
-    try {
-      etkin = durum()["etkin"];
-    } catch (const std::runtime_error&) {
-      ::usleep(500'000);
-    }
-  }
-  EXPECT_EQ(etkin, true);
+  const size_t cekmeler = marina().istekler("/api/sync/degisiklikler").size();
+  const auto basladi = std::chrono::steady_clock::now();
+  s().calistir(
+      "window.esitlenen = null;"
+      "window.dokvara.invoke('esitle', {})"
+      ".then((v) => { window.esitlenen = {v}; }, (h) => { window.esitlenen = {h: String(h)}; });"
+      "return 1;");
+  const json esitlenen = s().bekle("return window.esitlenen;", std::chrono::seconds(90));
+  // Held well past the life of WebKit's context (a background cycle that
+  // began just before may have taken the held answers first).
+  EXPECT_GE(std::chrono::steady_clock::now() - basladi, std::chrono::seconds(25));
+  ASSERT_TRUE(esitlenen.contains("v")) << esitlenen.dump();
+  EXPECT_EQ(esitlenen["v"]["cevrimici"], true) << esitlenen.dump();
+  EXPECT_GT(marina().istekler("/api/sync/degisiklikler").size(), cekmeler);
+  EXPECT_EQ(durum()["etkin"], true);
   EXPECT_EQ(o_->uye_rozeti(), sayi_metni(o_->aktif_uye_sayisi()));
 }
 

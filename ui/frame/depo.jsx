@@ -11,16 +11,24 @@
 //                                               the rows stay
 //   any --(cihaz-iptal)--> `veri` emptied, `yuklendi` false
 //
-// While open, an event `veri` reloads the tables it names (those of the 23).
+// While open, an event `veri` reloads the tables it names (those of the 23),
+// except the event of a save (`kaydet`, from this page or any other caller),
+// which carries the saved record's row as `tablolar` gives it under `kayit`:
+// that row takes the place of the record's row (or joins the table), and
+// nothing is loaded. The backend says so only when the save changed no other
+// row; any other event (a sync pull, a deletion, an upload) names tables
+// only and they are loaded.
 // The status is read on mount, on every `durum` event and every 20 seconds.
 // Everything runs on the page's one script thread; answers may arrive out of
-// order and each replaces what it covers.
+// order and each replaces what it covers. A load that answers after a row
+// of its table was put in place may be older than that row: the table is
+// loaded once more.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState } from "react";
 import { arkaUc, hataMetni, olayDinle } from "./arkaUc.js";
 import { bugun } from "./bicim.js";
 import { paylasilanKaynak } from "./paylasilanKaynak.js";
 import { Simge } from "./Simge.jsx";
-import { turet } from "./turetilmis.js";
+import { turet, turetilenTablolar } from "./turetilmis.js";
 import simgeResmiDosyasi from "../assets/simge-64.png";
 
 export const sunucuTablolari = Object.freeze([
@@ -150,20 +158,27 @@ export function DurumSaglayici({ children }) {
   const acikti = useRef(false);
   const iptalNesli = useRef(0);
 
-  // One load of `adlar`: the answer replaces those tables.
+  // The rows put in place per table (a count), for `kaydet` and for a load
+  // that answers after one.
+  const yamalar = useRef({});
+
+  // One load of `adlar`: the answer replaces those tables. Answers the names
+  // of the tables that had a row put in place while it ran.
   const birYukleme = useCallback(async (adlar) => {
     const nesil = iptalNesli.current;
+    const yamaOnce = adlar.map((ad) => yamalar.current[ad] ?? 0);
     let cevap;
     try {
       cevap = await arkaUc.tablolar(adlar);
     } catch {
-      return;
+      return [];
     }
-    if (nesil !== iptalNesli.current || !cevap || typeof cevap !== "object") return;
+    if (nesil !== iptalNesli.current || !cevap || typeof cevap !== "object") return [];
     const yeni = {};
     for (const ad of adlar) if (Array.isArray(cevap[ad])) yeni[ad] = cevap[ad];
     setVeri((eski) => ({ ...eski, ...yeni }));
     if (acikMi(durumRef.current)) setYuklendi(true);
+    return adlar.filter((ad, i) => ad in yeni && (yamalar.current[ad] ?? 0) !== yamaOnce[i]);
   }, []);
 
   // Loads run one at a time. Tables asked for while one runs wait together
@@ -191,7 +206,9 @@ export function DurumSaglayici({ children }) {
             const cozler = k.cozler;
             k.bekleyen = new Set();
             k.cozler = [];
-            await birYukleme(sira);
+            // A table that had a row put in place meanwhile is loaded once
+            // more: the answer may have been read before that save.
+            for (const ad of await birYukleme(sira)) k.bekleyen.add(ad);
             for (const coz of cozler) coz();
           }
           k.suruyor = false;
@@ -225,17 +242,32 @@ export function DurumSaglayici({ children }) {
     }
   }, [durumuKoy]);
 
-  // The backend sends `veri` for the saved table before it answers, and that
-  // event has already asked for the table's reload: the save waits for that
-  // load instead of asking for a second one (and asks itself only when no
-  // event came).
+  // The saved record's row from the event of a save: in place of the row
+  // with its `_u`, or after the others when the table has none.
+  const satiriKoy = useCallback((tablo, kayit) => {
+    yamalar.current[tablo] = (yamalar.current[tablo] ?? 0) + 1;
+    setVeri((eski) => {
+      const satirlar = eski[tablo] ?? [];
+      const i = satirlar.findIndex((s) => s?._u === kayit._u);
+      const yeni = i < 0 ? [...satirlar, kayit] : satirlar.slice();
+      if (i >= 0) yeni[i] = kayit;
+      return { ...eski, [tablo]: yeni };
+    });
+  }, []);
+
+  // The backend sends `veri` for the saved table before it answers. When
+  // that event carried the saved row, the row is in place already; when it
+  // asked for the table's reload, the save waits for that load instead of
+  // asking for a second one (and asks itself only when no event came).
   const kaydet = useCallback(
     async (tablo, tur, uuid, alanlar, ozet) => {
       const k = kuyruk.current;
       const onceki = k.istekler[tablo] ?? 0;
+      const yamaOnce = yamalar.current[tablo] ?? 0;
       try {
         const cevap = await arkaUc.kaydet(tablo, tur, uuid, alanlar, ozet);
-        await ((k.istekler[tablo] ?? 0) > onceki ? k.sonIstek[tablo] : tablolariYukle([tablo]));
+        if ((yamalar.current[tablo] ?? 0) === yamaOnce)
+          await ((k.istekler[tablo] ?? 0) > onceki ? k.sonIstek[tablo] : tablolariYukle([tablo]));
         return cevap?.uuid ?? null;
       } catch (hata) {
         bildir(hataMetni(hata), "hata");
@@ -252,7 +284,11 @@ export function DurumSaglayici({ children }) {
       olayDinle("veri", (yuk) => {
         if (!acikMi(durumRef.current)) return;
         const adlar = Array.isArray(yuk?.tablolar) ? yuk.tablolar.filter((ad) => SUNUCU_TABLOSU.has(ad)) : [];
-        if (adlar.length > 0) tablolariYukle([...new Set(adlar)]);
+        if (adlar.length === 0) return;
+        const kayit = yuk.kayit;
+        if (yuk.tablolar.length === 1 && kayit && typeof kayit === "object" && typeof kayit._u === "string")
+          satiriKoy(adlar[0], kayit);
+        else tablolariYukle([...new Set(adlar)]);
       }),
       olayDinle("cihaz-iptal", () => {
         iptalNesli.current++;
@@ -266,7 +302,7 @@ export function DurumSaglayici({ children }) {
       for (const birak of birakilar) birak();
       clearInterval(yoklama);
     };
-  }, [durumYenile, durumuKoy, tablolariYukle, bildir]);
+  }, [durumYenile, durumuKoy, tablolariYukle, satiriKoy, bildir]);
 
   const durumDegeri = useMemo(() => ({ durum, durumYenile }), [durum, durumYenile]);
   const tabloDegeri = useMemo(() => ({ veri, yuklendi, kaydet, gun }), [veri, yuklendi, kaydet, gun]);
@@ -288,15 +324,18 @@ export function ArayuzSaglayici({ children }) {
   );
 }
 
-// The derived lookups over the tables (turetilmis.js), recomputed when the
-// tables change and when the local date does, so that a reservation that
-// ended yesterday stops counting after midnight. The tables' context carries
-// the date of the last status read (polled every 20 seconds), which
-// re-renders the readers when the date changes.
+// The derived lookups over the tables (turetilmis.js), recomputed when one
+// of the tables they read changes and when the local date does, so that a
+// reservation that ended yesterday stops counting after midnight, and a save
+// in another table leaves them as they are. The tables' context carries the
+// date of the last status read (polled every 20 seconds), which re-renders
+// the readers when the date changes.
 export function useTuretilmisVeri() {
   const { veri } = useTablolar();
   const gun = bugun();
-  return useMemo(() => turet(veri, gun), [veri, gun]);
+  const okunanlar = turetilenTablolar.map((ad) => veri[ad]);
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- the tables turet reads, each by its array
+  return useMemo(() => turet(veri, gun), [...okunanlar, gun]);
 }
 
 // The latest sync information (`senk_bilgi`), or null before the first

@@ -245,6 +245,143 @@ describe("kaydet", () => {
     expect(tabloCagrilari(kopru)).toHaveLength(3);
   });
 
+  // The backend's event for a save carries the saved row as `tablolar`
+  // gives it; the store puts it in place and loads nothing.
+  it("puts the row that the save's event carries in place, keeps the other tables, and loads nothing", async () => {
+    const { kopru } = await depoIleKur();
+    const tekneler = [{ _u: "b1", _sid: 9, member_id: 1 }];
+    await act(async () =>
+      kopru.cevapla(
+        "tablolar",
+        tabloCevabi(sunucuTablolari, { members: [uye("m1", 1, { phone: "1" }), uye("m2", 2)], boats: tekneler }),
+      ),
+    );
+    const yukluler = tabloCagrilari(kopru).length;
+    const kaydedilen = (kayit) => () => {
+      kopru.yayinla("veri", { tablolar: ["members"], kayit });
+      return { uuid: kayit._u };
+    };
+    let cevap;
+    kopru.isle("kaydet", kaydedilen(uye("m1", 1, { phone: "2", _bekleyen: true })));
+    await act(async () => {
+      cevap = await depo().kaydet("members", "guncelle", "m1", { phone: "2" }, "Telefon");
+    });
+    expect(cevap).toBe("m1");
+    expect(depo().veri.members).toEqual([uye("m1", 1, { phone: "2", _bekleyen: true }), uye("m2", 2)]);
+    expect(depo().veri.boats).toBe(tekneler);
+
+    // A record created here joins the table after the others.
+    kopru.isle("kaydet", kaydedilen(uye("m3", null, { _yeni: true })));
+    await act(async () => {
+      cevap = await depo().kaydet("members", "ekle", null, { first_name: "m3" }, "Yeni üye");
+    });
+    expect(cevap).toBe("m3");
+    expect(depo().veri.members.map((u) => u._u)).toEqual(["m1", "m2", "m3"]);
+    await bekle();
+    expect(tabloCagrilari(kopru).length).toBe(yukluler);
+  });
+
+  it.each([
+    ["names no row", { tablolar: ["members"] }],
+    ["carries a row without its uuid", { tablolar: ["members"], kayit: { phone: "2" } }],
+    ["carries a row that is not an object", { tablolar: ["members"], kayit: "m1" }],
+    ["names more than one table", { tablolar: ["members", "boats"], kayit: uye("m1", 1) }],
+  ])("an event that %s loads its tables as before", async (_, yuk) => {
+    const { kopru } = await depoIleKur(null, { isleyiciler: { tablolar: ({ adlar }) => tabloCevabi(adlar) } });
+    const yukluler = tabloCagrilari(kopru).length;
+    kopru.isle("kaydet", () => {
+      kopru.yayinla("veri", yuk);
+      return { uuid: "m1" };
+    });
+    kopru.isle("tablolar", ({ adlar }) => tabloCevabi(adlar, { members: [uye("m1", 1, { phone: "2" })] }));
+    await act(async () => {
+      await depo().kaydet("members", "guncelle", "m1", { phone: "2" }, "Telefon");
+    });
+    expect(depo().veri.members).toEqual([uye("m1", 1, { phone: "2" })]);
+    expect(tabloCagrilari(kopru).slice(yukluler)).toEqual([yuk.tablolar]);
+  });
+
+  it("a burst of saves puts each row in place without a load; a load that answers after one is asked again", async () => {
+    const { kopru } = await depoIleKur();
+    await act(async () => kopru.cevapla("tablolar", tabloCevabi(sunucuTablolari, { members: [uye("m1", 1)] })));
+    kopru.isle("kaydet", ({ alanlar }) => {
+      kopru.yayinla("veri", { tablolar: ["members"], kayit: uye("m1", 1, alanlar) });
+      return { uuid: "m1" };
+    });
+    let kayitlar;
+    await act(async () => {
+      kayitlar = Promise.all(
+        Array.from({ length: 20 }, (_, i) => depo().kaydet("members", "guncelle", "m1", { phone: String(i) }, "T")),
+      );
+      await kayitlar;
+    });
+    expect(await kayitlar).toEqual(Array(20).fill("m1"));
+    expect(depo().veri.members).toEqual([uye("m1", 1, { phone: "19" })]);
+    expect(tabloCagrilari(kopru)).toHaveLength(1);
+
+    // A sync pull's event asks for a load; a save's row comes in before its
+    // answer, which may have been read before that save: the answer is
+    // applied and the table is asked for once more.
+    act(() => kopru.yayinla("veri", { tablolar: ["members", "boats"] }));
+    await act(async () => depo().kaydet("members", "guncelle", "m1", { phone: "20" }, "T"));
+    expect(depo().veri.members).toEqual([uye("m1", 1, { phone: "20" })]);
+    await act(async () => kopru.cevapla("tablolar", { members: [uye("m1", 1, { phone: "19" })], boats: [] }));
+    expect(depo().veri.members).toEqual([uye("m1", 1, { phone: "19" })]);
+    await act(async () => new Promise((coz) => setTimeout(coz, ARDISIK_YUKLEME_ARALIGI_MS + 20)));
+    expect(tabloCagrilari(kopru).slice(1)).toEqual([["members", "boats"], ["members"]]);
+    await act(async () => kopru.cevapla("tablolar", { members: [uye("m1", 1, { phone: "20" })] }));
+    expect(depo().veri.members).toEqual([uye("m1", 1, { phone: "20" })]);
+    await bekle();
+    expect(tabloCagrilari(kopru)).toHaveLength(3);
+  });
+
+  it("a row put in place keeps the derived lookups right", async () => {
+    let turetilen;
+    function Okuyan() {
+      turetilen = useTuretilmisVeri();
+      return null;
+    }
+    const a = uye("a", 1);
+    const b = uye("b", null, { _yeni: true });
+    const { kopru } = await depoIleKur(<Okuyan />, {
+      isleyiciler: {
+        tablolar: ({ adlar }) =>
+          tabloCevabi(adlar, {
+            members: [a, b],
+            boats: [{ _u: "t1", _sid: 5, member_id: 1, _ref: {} }],
+            member_dues: [{ _u: "d1", _sid: 6, member_id: 1, status: "open", amount: 10, due_date: "2020-01-01" }],
+          }),
+      },
+    });
+    expect(turetilen.uyeTekneleri(a).map((t) => t._u)).toEqual(["t1"]);
+    expect(turetilen.gecikmis(a)).toBe(true);
+    const borclar = turetilen.uyeBorclari;
+
+    // The boat goes to the member created here, known only by its uuid.
+    kopru.isle("kaydet", () => {
+      kopru.yayinla("veri", { tablolar: ["boats"], kayit: { _u: "t1", _sid: 5, member_id: null, _ref: { member_id: "b" } } });
+      return { uuid: "t1" };
+    });
+    await act(async () => depo().kaydet("boats", "guncelle", "t1", { member_id: { uuid: "b" } }, "Tekne"));
+    expect(turetilen.uyeTekneleri(a)).toEqual([]);
+    expect(turetilen.uyeTekneleri(b).map((t) => t._u)).toEqual(["t1"]);
+    expect(turetilen.uyeBul(depo().veri.boats[0])).toBe(b);
+    // The dues were not touched: their index is the one built before.
+    expect(turetilen.uyeBorclari).toBe(borclar);
+    expect(turetilen.gecikmis(a)).toBe(true);
+
+    // A save in a table that nothing derived reads leaves the lookups as
+    // they are.
+    const onceki = turetilen;
+    kopru.isle("kaydet", () => {
+      kopru.yayinla("veri", { tablolar: ["member_collections"], kayit: { _u: "c1", _sid: null, amount: 5 } });
+      return { uuid: "c1" };
+    });
+    await act(async () => depo().kaydet("member_collections", "ekle", null, { amount: 5 }, "Tahsilat"));
+    expect(depo().veri.member_collections).toEqual([{ _u: "c1", _sid: null, amount: 5 }]);
+    expect(turetilen).toBe(onceki);
+  });
+
   it("a refused save shows the backend's text as an error toast and answers null", async () => {
     const { kopru } = await depoIleKur(null, { isleyiciler: { tablolar: ({ adlar }) => tabloCevabi(adlar) } });
     kopru.isle("kaydet", () => Promise.reject("Kayıt girişi kapalı."));

@@ -128,6 +128,24 @@ function kaynakDizini(kayitlar, alan) {
   };
 }
 
+// What is derived from one table, kept with that table's array: the store
+// replaces a table's array whenever a row of it changes and never changes an
+// array in place, so a value kept here is right for as long as its array
+// lives, and a save in one table leaves the others' indexes built.
+const tablodanTuretilen = new WeakMap();
+function tablodan(dizi, anahtar, kur) {
+  let kayitli = tablodanTuretilen.get(dizi);
+  if (!kayitli) {
+    kayitli = new Map();
+    tablodanTuretilen.set(dizi, kayitli);
+  }
+  if (!kayitli.has(anahtar)) kayitli.set(anahtar, kur(dizi));
+  return kayitli.get(anahtar);
+}
+
+// The tables that turet reads; it reads no other.
+export const turetilenTablolar = Object.freeze(["members", "boats", "piers", "member_dues", "pier_reservations"]);
+
 // All derived values for the tables `veri` on the day `gun` ("YYYY-MM-DD").
 export function turet(veri, gun) {
   const tumUyeler = veri.members ?? [];
@@ -136,16 +154,16 @@ export function turet(veri, gun) {
   const borclar = veri.member_dues ?? [];
   const rezervasyonlar = veri.pier_reservations ?? [];
 
-  const uyeler = tumUyeler.filter((u) => bosMu(u.archived_at));
+  const uyeler = tablodan(tumUyeler, "uyeler", (d) => d.filter((u) => bosMu(u.archived_at)));
 
-  const etkinUye = hedefDizini(uyeler);
-  const herhangiUye = hedefDizini(tumUyeler);
-  const peronHedefi = hedefDizini(peronlar);
+  const etkinUye = tablodan(tumUyeler, "etkinUye", () => hedefDizini(uyeler));
+  const herhangiUye = tablodan(tumUyeler, "herhangiUye", hedefDizini);
+  const peronHedefi = tablodan(peronlar, "peronHedefi", hedefDizini);
   const uyeBul = (kayit, alan = "member_id") => etkinUye(kayit, alan) ?? herhangiUye(kayit, alan);
   const peronBul = (kayit, alan = "pier_id") => peronHedefi(kayit, alan);
-  const uyeTekneleri = kaynakDizini(tekneler, "member_id");
-  const uyeBorclari = kaynakDizini(borclar, "member_id");
-  const perondakiTekneler = kaynakDizini(tekneler, "pier_id");
+  const uyeTekneleri = tablodan(tekneler, "member_id", (d) => kaynakDizini(d, "member_id"));
+  const uyeBorclari = tablodan(borclar, "member_id", (d) => kaynakDizini(d, "member_id"));
+  const perondakiTekneler = tablodan(tekneler, "pier_id", (d) => kaynakDizini(d, "pier_id"));
   const gecikmis = (uye) =>
     uyeBorclari(uye).some((b) => {
       if (!(acikBorc(b) > 0)) return false;

@@ -187,18 +187,48 @@ describe("the indexed lookups", () => {
     const borclar = Array.from({ length: 200 }, (_, i) => kayit(i));
     const tekneler = Array.from({ length: 60 }, (_, i) => kayit(i));
     const peronlar = uyeler.slice(0, 10);
-    const t = turet({ ...bosVeri, members: uyeler, member_dues: borclar, boats: tekneler, piers: peronlar }, "2025-01-01");
-    const etkin = uyeler.filter((u) => u.archived_at === "");
+    const veri = { ...bosVeri, members: uyeler, member_dues: borclar, boats: tekneler, piers: peronlar };
+    uyusur(veri);
 
-    for (const k of [...borclar, ...tekneler]) {
-      const beklenen =
-        etkin.find((u) => referansMi(k, "member_id", u)) ?? uyeler.find((u) => referansMi(k, "member_id", u)) ?? null;
-      expect(t.uyeBul(k)).toBe(beklenen);
-      expect(t.peronBul(k)).toBe(peronlar.find((p) => referansMi(k, "pier_id", p)) ?? null);
-    }
-    for (const u of uyeler) {
-      expect(t.uyeBorclari(u)).toEqual(borclar.filter((b) => referansMi(b, "member_id", u)));
-      expect(t.uyeTekneleri(u)).toEqual(tekneler.filter((b) => referansMi(b, "member_id", u)));
+    // As the store puts a saved row in place: one table's array replaced by
+    // a copy with one row changed, the other tables' arrays kept. What was
+    // derived from the old array must not be taken for the new one, and what
+    // was derived from the kept ones still holds.
+    const yerine = (dizi, i, ekler) => dizi.map((k, j) => (j === i ? { ...k, ...ekler } : k));
+    const yeniUye = { _u: "u-yeni", _sid: 99, archived_at: "" };
+    // Each change builds on the one before it.
+    for (const degistir of [
+      (v) => ({ members: yerine(v.members, 3, { _sid: 2, archived_at: "2024-01-01" }) }), // a member's id, archived
+      (v) => ({ members: [...v.members, yeniUye] }), // a member joins
+      (v) => ({ boats: yerine(v.boats, 5, { member_id: 99, _ref: { member_id: "u3" } }) }), // a boat's owner
+      (v) => ({ member_dues: yerine(v.member_dues, 8, { member_id: null, _ref: { member_id: "u-yeni" } }) }),
+    ]) {
+      const degisen = degistir(veri);
+      const onceki = turet(veri, "2025-01-01");
+      const sonraki = { ...veri, ...degisen };
+      uyusur(sonraki);
+      // The lookups of the tables that were not replaced are the same ones.
+      if (!degisen.member_dues) expect(turet(sonraki, "2025-01-01").uyeBorclari).toBe(onceki.uyeBorclari);
+      if (!degisen.boats) expect(turet(sonraki, "2025-01-01").uyeTekneleri).toBe(onceki.uyeTekneleri);
+      Object.assign(veri, sonraki);
     }
   });
 });
+
+// Every lookup of turet(veri) finds what a search by referansMi finds.
+function uyusur(veri) {
+  const { members: uyeler, member_dues: borclar, boats: tekneler, piers: peronlar } = veri;
+  const t = turet(veri, "2025-01-01");
+  const etkin = uyeler.filter((u) => u.archived_at === "");
+  expect(t.uyeler).toEqual(etkin);
+  for (const k of [...borclar, ...tekneler]) {
+    const beklenen =
+      etkin.find((u) => referansMi(k, "member_id", u)) ?? uyeler.find((u) => referansMi(k, "member_id", u)) ?? null;
+    expect(t.uyeBul(k)).toBe(beklenen);
+    expect(t.peronBul(k)).toBe(peronlar.find((p) => referansMi(k, "pier_id", p)) ?? null);
+  }
+  for (const u of uyeler) {
+    expect(t.uyeBorclari(u)).toEqual(borclar.filter((b) => referansMi(b, "member_id", u)));
+    expect(t.uyeTekneleri(u)).toEqual(tekneler.filter((b) => referansMi(b, "member_id", u)));
+  }
+}

@@ -317,12 +317,7 @@ Sonuc<void> KabukGtk::kur() {
     g_signal_connect(baglam_, "automation-started", G_CALLBACK(otomasyon_cb), this);
   }
 
-  // The bridge: the shim in the top frame of our own pages only, and the
-  // handler that answers it.
   WebKitUserContentManager* icerik = webkit_user_content_manager_new();
-  kopru_kur(icerik, jeton_, kuyruk_,
-            [this](KopruMesaji m, std::shared_ptr<YanitKanali> kanal) { mesaj(std::move(m), std::move(kanal)); });
-
   WebKitSettings* ayarlar = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(ayarlar, ayar_.gelistirici);
   webkit_settings_set_enable_write_console_messages_to_stdout(ayarlar, ayar_.gelistirici);
@@ -335,6 +330,10 @@ Sonuc<void> KabukGtk::kur() {
                                           nullptr));
   g_object_unref(icerik);
   g_object_unref(ayarlar);
+  // The bridge: the shim in the top frame of our own pages only, and the
+  // handler that answers it.
+  kopru_kur(gorunum_, jeton_, kuyruk_,
+            [this](KopruMesaji m, std::shared_ptr<YanitKanali> kanal) { mesaj(std::move(m), std::move(kanal)); });
   g_signal_connect(gorunum_, "decide-policy", G_CALLBACK(karar_cb), this);
   g_signal_connect(gorunum_, "create", G_CALLBACK(yeni_pencere_cb), this);
   g_signal_connect(gorunum_, "context-menu", G_CALLBACK(menu_cb), this);

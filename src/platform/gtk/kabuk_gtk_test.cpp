@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <set>
 #include <string>
@@ -66,6 +67,20 @@ bool test_komutu(Cagri& c) {
     std::thread([k = c.kanal, adet] {
       for (int i = 0; i < adet; ++i) g_kabuk->olay("sayac", json{{"i", i}, {"metin", DUSMANCA}}.dump());
       k->deger(std::to_string(adet));
+    }).detach();
+  } else if (c.ad == "sonra_olay") {
+    // The reply first, then events, from one worker.
+    std::thread([k = c.kanal] {
+      k->deger("\"yanit\"");
+      for (int i = 0; i < 5; ++i) g_kabuk->olay("sonra", json{{"i", i}}.dump());
+    }).detach();
+  } else if (c.ad == "bekletilen") {
+    // Answered from a worker after `ms` milliseconds, as a sync cycle
+    // answers a command whose server reply was held back.
+    const auto ms = std::chrono::milliseconds(c.argumanlar.value("ms", 0));
+    std::thread([k = c.kanal, ms, a = c.argumanlar] {
+      std::this_thread::sleep_for(ms);
+      k->deger(json{{"bekletilen", a}}.dump());
     }).detach();
   } else if (c.ad == "cevapsiz") {
     // Taken, never answered: the channel is dropped.
@@ -249,6 +264,25 @@ TEST_F(KabukTest, EventsFromAWorkerArriveInOrderAsDataBeforeTheReply) {
   EXPECT_EQ(s["ikinci"], 1010);       // the other listener still hears
 }
 
+// Events sent after a reply reach the page after it: the page sees the
+// backend's order both ways.
+TEST_F(KabukTest, EventsSentAfterAReplyArriveAfterIt) {
+  const json s = js_deger(R"(
+    const gorulen = [];
+    const birak = window.dokvara.listen('sonra', (p) => gorulen.push(p.i));
+    const sonuclar = [];
+    for (let tur = 0; tur < 20; ++tur) {
+      gorulen.length = 0;
+      await window.dokvara.invoke('sonra_olay', {}).then((v) => gorulen.push(v));
+      await new Promise((r) => setTimeout(r, 20));
+      sonuclar.push(gorulen.slice());
+    }
+    birak();
+    return sonuclar;)");
+  ASSERT_TRUE(s.is_array());
+  for (const json& tur : s) EXPECT_EQ(tur, json::parse(R"(["yanit", 0, 1, 2, 3, 4])"));
+}
+
 TEST_F(KabukTest, MessagesWithoutTheTokenRunNothing) {
   const int once = g_komut.load();
   const json s = js_deger(R"(
@@ -368,8 +402,8 @@ TEST_F(KabukTest, PageCannotDestroyTheWindowOrEndTheProgram) {
   for (const char* islem : {"yok_et", "destroy", "cikis", "exit", "kapat "}) {
     const json r = js_deger("try { const y = await window.webkit.messageHandlers.dokvara.postMessage(" +
                             json(json({{"t", jeton}, {"pencere", islem}}).dump()).dump() +
-                            "); return JSON.parse(y); } catch (e) { return String(e); }");
-    EXPECT_EQ(r, json({{"ok", false}, {"hata", "Command pencere." + std::string(islem) + " not found"}})) << islem;
+                            "); return y; } catch (e) { return String(e); }");
+    EXPECT_EQ(r, json({{"hata", "Command pencere." + std::string(islem) + " not found"}})) << islem;
   }
   std::this_thread::sleep_for(100ms);
   EXPECT_TRUE(ana_gorunur());
@@ -485,7 +519,7 @@ TEST_F(KabukTest, DropBridgeServesTheReadableFilesOnce) {
   const std::string jeton = ana([] { return kabuk_jetonu(*g_kabuk); });
   EXPECT_EQ(js_deger("return JSON.parse(await window.webkit.messageHandlers.dokvara.postMessage(" +
                      json(json({{"t", jeton}, {"pencere", "birakilanlar"}}).dump()).dump() + "));"),
-            json({{"ok", true}, {"deger", json::array()}}));
+            json::array());
   temizle(klasor);
 }
 
@@ -620,10 +654,67 @@ TEST_F(KabukTest, AWebDataFolderThatCannotBeMadeStillShowsThePage) {
   temizle(sablon);
 }
 
+// Replies held well past the time WebKit keeps the script context it made
+// for a message while nothing else crosses the bridge (a sync cycle waiting
+// on a held server reply): each reaches the page intact, and the process
+// lives on and keeps answering. Run in a child, so that a crash is this
+// test's failure.
+TEST_F(KabukTest, RepliesHeldLongAfterTheirMessageStillArriveIntact) {
+  EXPECT_EQ(cocuk_calistir("bekletilen"), 0);
+}
+
+// Runs the shell in this child process; once the page has loaded, `govde`
+// runs on a thread of its own and its answer is the exit code (1 when the
+// page never loads).
+int sayfayla_calis(PencereAyari ayar, KabukKancalari k, const std::function<int()>& govde) {
+  ayar.varliklar = [](std::string_view yol) { return varlik_bul(TEST_VARLIKLARI, yol); };
+  int sonuc = 1;
+  std::thread is;
+  k.kurulum = [&](Kabuk& kabuk) -> Sonuc<void> {
+    g_kabuk = &kabuk;
+    is = std::thread([&] {
+      if (sayfa_hazir()) sonuc = govde();
+      g_kabuk->cikis(sonuc);
+    });
+    return {};
+  };
+  auto r = kabuk_calistir(std::move(ayar), std::move(k));
+  is.join();
+  return r ? *r : 4;
+}
+
+// Three calls at once, answered 12, 13 and 14 s later from workers, while
+// nothing runs in the page or crosses the bridge; then calls as usual.
+int bekletilenler() {
+  auto s = js(R"(
+    window.tutulan = [];
+    for (const ms of [12000, 13000, 14000])
+      window.dokvara.invoke('bekletilen', { ms, metin: 'ş'.repeat(ms / 100) })
+        .then((v) => window.tutulan.push(v), (h) => window.tutulan.push({ h: String(h) }));
+    return 1;)");
+  if (!s.ok) return 11;
+  std::this_thread::sleep_for(std::chrono::seconds(16));
+  const auto t = js("return window.tutulan;");
+  int sonuc = (t.ok && t.deger.is_array() && t.deger.size() == 3) ? 0 : 12;
+  for (int i = 0; sonuc == 0 && i < 3; ++i) {
+    const int ms = 12000 + 1000 * i;
+    std::string metin;
+    for (int j = 0; j < ms / 100; ++j) metin += "ş";
+    if (t.deger[i] != json{{"bekletilen", {{"ms", ms}, {"metin", metin}}}}) sonuc = 13 + i;
+  }
+  for (int i = 0; sonuc == 0 && i < 20; ++i) {
+    const auto y = js("return await window.dokvara.invoke('isci', { i: " + std::to_string(i) + " });");
+    if (!y.ok || y.deger != json{{"isci", {{"i", i}}}}) sonuc = 20;
+  }
+  if (sonuc != 0) std::fprintf(stderr, "bekletilen: %d %s\n", sonuc, t.deger.dump().substr(0, 300).c_str());
+  return sonuc;
+}
+
 // A child run: `yaz:<folder>` stores a value in localStorage and exits at
 // once (no orderly shutdown); `oku:<folder>` expects to find it;
 // `yazilamaz:<folder>` only expects the page to load; `kurulum_hatasi`
-// expects kabuk_calistir to return the hook's error.
+// expects kabuk_calistir to return the hook's error; `bekletilen` holds
+// replies and checks that they arrive.
 int cocuk(const std::string& kip) {
   if (kip == "kurulum_hatasi") {
     PencereAyari ayar;
@@ -633,38 +724,27 @@ int cocuk(const std::string& kip) {
     auto r = kabuk_calistir(std::move(ayar), std::move(k));
     return (!r && r.error() == "veri klasörü yok") ? 0 : 1;
   }
+  if (kip == "bekletilen") {
+    KabukKancalari k;
+    k.komut = test_komutu;
+    return sayfayla_calis({}, std::move(k), bekletilenler);
+  }
   const bool yaz = kip.starts_with("yaz:");
   const bool yazilamaz = kip.starts_with("yazilamaz:");
   PencereAyari ayar;
-  ayar.varliklar = [](std::string_view yol) { return varlik_bul(TEST_VARLIKLARI, yol); };
   ayar.web_veri_klasoru = kip.substr(kip.find(':') + 1);
-  int sonuc = 1;
-  std::thread is;
-  KabukKancalari k;
-  k.kurulum = [&](Kabuk& kabuk) -> Sonuc<void> {
-    g_kabuk = &kabuk;
-    is = std::thread([&] {
-      if (sayfa_hazir()) {
-        if (yazilamaz) {
-          sonuc = 0;
-        } else if (yaz) {
-          auto s = js("localStorage.setItem('kamera-duzen', '4'); return localStorage.getItem('kamera-duzen');");
-          sonuc = (s.ok && s.deger == "4") ? 0 : 2;
-          // The web process writes local storage to disk a moment after a
-          // change; on a loaded machine that moment can outlast an exit at once.
-          std::this_thread::sleep_for(std::chrono::seconds(2));
-        } else {
-          auto s = js("return localStorage.getItem('kamera-duzen');");
-          sonuc = (s.ok && s.deger == "4") ? 0 : 3;
-        }
-      }
-      g_kabuk->cikis(sonuc);
-    });
-    return {};
-  };
-  auto r = kabuk_calistir(std::move(ayar), std::move(k));
-  is.join();
-  return r ? *r : 4;
+  return sayfayla_calis(std::move(ayar), {}, [&] {
+    if (yazilamaz) return 0;
+    if (yaz) {
+      auto s = js("localStorage.setItem('kamera-duzen', '4'); return localStorage.getItem('kamera-duzen');");
+      // The web process writes local storage to disk a moment after a
+      // change; on a loaded machine that moment can outlast an exit at once.
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+      return (s.ok && s.deger == "4") ? 0 : 2;
+    }
+    auto s = js("return localStorage.getItem('kamera-duzen');");
+    return (s.ok && s.deger == "4") ? 0 : 3;
+  });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <sys/random.h>
 
+#include "temel/json_ascii.h"
 #include "temel/json_oku.h"
 #include "temel/utf8.h"
 
@@ -69,16 +70,32 @@ std::optional<KopruMesaji> mesaj_coz(std::string_view metin, std::string_view je
   return m;
 }
 
-std::string zarf_deger(std::string_view json_metni) {
-  std::string z;
-  z.reserve(json_metni.size() + 24);
-  z += R"({"ok":true,"deger":)";
-  z += json_metni.empty() ? std::string_view("null") : json_metni;
-  z += '}';
-  return z;
+std::string deger_yaniti(std::string json_metni) {
+  if (json_metni.empty()) return "null";
+  const std::size_t ilk = ascii_olmayan_ilk(json_metni);
+  if (ilk == json_metni.size()) return json_metni;
+  std::string ascii;
+  ascii.reserve(json_metni.size() + json_metni.size() / 4);
+  ascii.append(json_metni, 0, ilk);
+  json_ascii_ekle(ascii, std::string_view(json_metni).substr(ilk));
+  return ascii;
 }
 
-std::string zarf_hata(std::string_view metin) { return json_yaz({{"ok", false}, {"hata", std::string(metin)}}); }
+std::string hata_yaniti(std::string_view metin) {
+  std::string onarilmis;
+  onarilmis.reserve(metin.size());
+  while (!metin.empty()) {
+    const std::size_t n = utf8_karakter(metin);
+    if (n == 0) {
+      onarilmis += "\xEF\xBF\xBD";
+      metin.remove_prefix(1);
+    } else {
+      onarilmis.append(metin.data(), n);
+      metin.remove_prefix(n);
+    }
+  }
+  return onarilmis;
+}
 
 std::string json_yaz(const json& deger) { return deger.dump(-1, ' ', false, json::error_handler_t::replace); }
 

@@ -1,15 +1,17 @@
 // The rules of the command bridge between the page and the shell, apart from
 // GTK so that they are tested without a display: the message the page's shim
-// posts, the reply envelope, the texts of a refused call, the navigation
+// posts, the reply texts, the texts of a refused call, the navigation
 // allow-list and the shim's own source.
 //
 // The shim (kopru.js) posts JSON.stringify({t, ad, arg}) for a command,
 // {t, pencere, arg} for a window operation, {t, guncelleme, arg} for the
 // updater and {t, surec, arg} for the process service, where t is the
 // per-run token that only the top frame's copy of the shim knows. The shell answers every
-// message with one envelope text: {"ok":true,"deger":<value>} or
-// {"ok":false,"hata":"<text>"}; the shim resolves with `deger` or rejects with
-// the plain `hata` string.
+// message once: with a string, the JSON text of the value, or with an object
+// {hata: "<text>"}; the shim resolves with the parsed value or rejects with
+// the plain `hata` string. The value's text is handed over as it was
+// written, with no envelope around it: an answer of tens of megabytes is not
+// copied once more on its way to the web view.
 //
 // Thread-safety: pure functions; safe from any thread.
 #pragma once
@@ -36,9 +38,15 @@ struct KopruMesaji {
 // object, a token other than `jeton`, or no string name.
 [[nodiscard]] std::optional<KopruMesaji> mesaj_coz(std::string_view metin, std::string_view jeton);
 
-// The envelopes. `json_metni` is a JSON text and is embedded as it is.
-[[nodiscard]] std::string zarf_deger(std::string_view json_metni);
-[[nodiscard]] std::string zarf_hata(std::string_view metin);
+// The text that answers a call with the value whose JSON text is
+// `json_metni`: that text itself ("null" when empty), moved rather than
+// copied, unless it holds characters beyond ASCII; those are written as \u
+// escapes (the same value), so that the web view keeps the string in one
+// byte per character instead of two (json_ascii.h).
+[[nodiscard]] std::string deger_yaniti(std::string json_metni);
+// The text of a refused call's {hata} object: `metin` with any byte that is
+// not UTF-8 replaced by U+FFFD, as the JSON writer mends text.
+[[nodiscard]] std::string hata_yaniti(std::string_view metin);
 
 // The JSON text of `deger`; text that is not UTF-8 is mended, never a
 // reason to fail.

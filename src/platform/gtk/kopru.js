@@ -65,15 +65,16 @@
     } catch (e) {
       return Promise.reject(String(e));
     }
+    // A value comes as the string of its JSON text, a refusal as {hata}.
     return gonder(metin).then((yanit) => {
-      let zarf;
-      try {
-        zarf = parse(yanit);
-      } catch (_) {
-        throw String(yanit);
+      if (typeof yanit === 'string') {
+        try {
+          return parse(yanit);
+        } catch (_) {
+          throw yanit;
+        }
       }
-      if (zarf && zarf.ok === true) return zarf.deger;
-      throw zarf && typeof zarf.hata === 'string' ? zarf.hata : String(yanit);
+      throw yanit && typeof yanit.hata === 'string' ? yanit.hata : String(yanit);
     });
   }
 

@@ -1,6 +1,7 @@
 #include "platform/gtk/kopru.h"
 
 #include <set>
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -82,16 +83,27 @@ TEST(KopruMesaji, CarriesNameKindAndArguments) {
   }
 }
 
-TEST(KopruZarfi, ValueIsEmbeddedAndErrorIsPlainText) {
-  EXPECT_EQ(json::parse(zarf_deger(R"({"a":[1,"x"]})")), json::parse(R"({"ok":true,"deger":{"a":[1,"x"]}})"));
-  EXPECT_EQ(json::parse(zarf_deger("null")), json::parse(R"({"ok":true,"deger":null})"));
+TEST(KopruZarfi, ValueTextGoesAsItStandsAndErrorIsPlainText) {
+  // An ASCII text is the answer itself: moved, not copied.
+  std::string buyuk = R"({"a":[)" + std::string(1 << 20, '1') + "]}";
+  const char* yer = buyuk.data();
+  const std::string y = deger_yaniti(std::move(buyuk));
+  EXPECT_EQ(y.data(), yer);
+  EXPECT_EQ(deger_yaniti(""), "null");
 
-  // Quotes, control characters and non-ASCII survive as one JSON string.
+  // Beyond ASCII: escaped, the same value, nothing but ASCII left.
+  for (const std::string metin : {R"({"ad":"Şükrü Çağlar","not":"İ ı ğ € 😀","x":[1,"a\"b"]})",
+                                  R"(["\u00e7ç",{"ö":"ü"}])", R"("😀")"}) {
+    const std::string a = deger_yaniti(metin);
+    EXPECT_EQ(json::parse(a), json::parse(metin)) << metin;
+    EXPECT_TRUE(std::all_of(a.begin(), a.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        << a;
+  }
+
+  // An error text is passed as it is; broken UTF-8 in it is mended.
   const std::string metin = "Oturum kilitli. \"tırnak\" \\ \n </script>";
-  const json z = json::parse(zarf_hata(metin));
-  EXPECT_EQ(z, json({{"ok", false}, {"hata", metin}}));
-  // Broken UTF-8 in an error text still gives a valid envelope.
-  EXPECT_FALSE(json::parse(zarf_hata("ab\xff"), nullptr, false).is_discarded());
+  EXPECT_EQ(hata_yaniti(metin), metin);
+  EXPECT_EQ(hata_yaniti("ab\xff"), "ab\xEF\xBF\xBD");
 }
 
 TEST(KopruZarfi, NotFoundText) {
