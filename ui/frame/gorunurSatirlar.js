@@ -7,12 +7,34 @@
 // to thousands is rendered once for its first frame, not twice.
 import { useLayoutEffect, useRef, useState } from "react";
 
-// Up to this many rows every row is rendered.
-export const PENCERELEME_ESIGI = 150;
-// Rendered before the place is measured (and at least, after).
-const EN_AZ_SATIR = 60;
+// Every row rendered costs its style and layout whenever the list changes
+// (about 0.8 ms a row in a window painted without a GPU), so a list renders
+// little more than what can be seen.
+// Up to this many rows every row is rendered: about what a full-height window
+// and the margins hold.
+export const PENCERELEME_ESIGI = 60;
 // Rows rendered beyond the view on each side.
 const PAY = 10;
+
+// Before the first measurement: the rows of `boy` pixels that fill the
+// window's height, and the margin on both sides (the part of a table in view
+// is never taller than the window).
+const pencereAdedi = (boy) => Math.ceil((window.innerHeight || 0) / boy) + 2 * PAY;
+
+// The band of the viewport in which the body can be seen: the window,
+// narrowed by every ancestor that clips its content (a table that scrolls in
+// a box of its own shows only that box's height of rows).
+function gorunurBant(govde) {
+  let ust = 0;
+  let alt = window.innerHeight || 0;
+  for (let e = govde.parentElement; e && e !== document.body; e = e.parentElement) {
+    if (getComputedStyle(e).overflowY === "visible") continue;
+    const kutu = e.getBoundingClientRect().top + e.clientTop;
+    ust = Math.max(ust, kutu);
+    alt = Math.min(alt, kutu + e.clientHeight);
+  }
+  return { ust, boy: Math.max(0, alt - ust) };
+}
 
 const kareIste = (f) => (window.requestAnimationFrame ? window.requestAnimationFrame(f) : setTimeout(f, 16));
 const kareBirak = (k) => (window.cancelAnimationFrame ? window.cancelAnimationFrame(k) : clearTimeout(k));
@@ -23,7 +45,7 @@ const kareBirak = (k) => (window.cancelAnimationFrame ? window.cancelAnimationFr
 // the spacers.
 export function useGorunurSatirlar(toplam, satirBoyu) {
   const govde = useRef(null);
-  const [yer, setYer] = useState({ bas: 0, adet: EN_AZ_SATIR, boy: satirBoyu });
+  const [yer, setYer] = useState(() => ({ bas: 0, adet: pencereAdedi(satirBoyu), boy: satirBoyu }));
   const pencereli = toplam > PENCERELEME_ESIGI;
 
   useLayoutEffect(() => {
@@ -35,10 +57,10 @@ export function useGorunurSatirlar(toplam, satirBoyu) {
       if (!g) return;
       const satir = g.querySelector("tr:not([aria-hidden])");
       const boy = satir && satir.offsetHeight > 0 ? satir.offsetHeight : satirBoyu;
-      const ust = Math.max(0, -g.getBoundingClientRect().top);
-      const gorunen = window.innerHeight || 0;
+      const bant = gorunurBant(g);
+      const ust = Math.max(0, bant.ust - g.getBoundingClientRect().top);
       const bas = Math.max(0, Math.floor(ust / boy) - PAY);
-      const adet = Math.max(EN_AZ_SATIR, Math.ceil(gorunen / boy) + 2 * PAY);
+      const adet = Math.ceil(bant.boy / boy) + 2 * PAY;
       setYer((o) => (o.bas === bas && o.adet === adet && o.boy === boy ? o : { bas, adet, boy }));
     };
     const iste = () => {

@@ -2,7 +2,7 @@
 // label/value list, the action tiles, boat chips, the member avatar, the
 // upload strip of a queued file and a full dialog whose backdrop closes it.
 import { useEffect, useRef } from "react";
-import { avatarRengi, basHarfler, KucukResim, sayi, Simge } from "../frame/index.js";
+import { avatarRengi, basHarfler, KucukResim, sayi, Simge, simgeSvg } from "../frame/index.js";
 import "./stil.css";
 
 export const tekneCipRenkleri = Object.freeze([
@@ -118,6 +118,22 @@ export function IslemGrubu({ ad, children }) {
   );
 }
 
+// The boat icon of the chips, as one image that masks the chip's text colour.
+// A list shows dozens of chips, and an inline icon (an <svg> with its <use>)
+// is built, styled and laid out anew with every change of the list: 40 % of
+// the table's layout went to them. An image is decoded once and only drawn.
+// The drawing and its stroke are those of the icon set (see the svg.i rule).
+const TEKNE_SIMGESI = (() => {
+  const cizim = simgeSvg.tekne
+    .map(([etiket, nitelikler]) => `<${etiket} ${Object.entries(nitelikler).map(([ad, deger]) => `${ad}="${deger}"`).join(" ")}/>`)
+    .join("");
+  const svg =
+    '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="#000" stroke-width="1.9" ' +
+    `stroke-linecap="round" stroke-linejoin="round">${cizim}</svg>`;
+  const resim = `url("data:image/svg+xml,${encodeURIComponent(svg)}")`;
+  return Object.freeze({ WebkitMaskImage: resim, maskImage: resim });
+})();
+
 export function TekneCipleri({ l }) {
   if (!l || l.length === 0) return "—";
   return (
@@ -131,7 +147,7 @@ export function TekneCipleri({ l }) {
             title={[t.name, t.registration_no].filter(Boolean).join(" · ")}
             style={{ background: zemin, color: yazi, border: "1px solid " + cizgi }}
           >
-            <Simge ad="tekne" boy={13} />
+            <span className="cip-simge" style={TEKNE_SIMGESI} aria-hidden="true" />
             {t.name || "Adsız"}
           </span>
         );
@@ -262,14 +278,22 @@ export function SayiliSekmeler({ sekmeler, secili, sec }) {
   );
 }
 
-// The search field of a list; "✕" clears it.
+// The search field of a list; "✕" clears it. A press on "✕" leaves the focus
+// in the field, so that the next search is typed at once (and the field is
+// not drawn once more without its focus ring before the list comes back).
 export function AramaKutusu({ deger, degis, yer, etiket }) {
   return (
     <label className="girdi">
       <Simge ad="ara" boy={16} />
       <input type="text" aria-label={etiket} placeholder={yer} value={deger} onChange={(e) => degis(e.target.value)} />
       {deger && (
-        <button type="button" className="temizle" aria-label="Aramayı temizle" onClick={() => degis("")}>
+        <button
+          type="button"
+          className="temizle"
+          aria-label="Aramayı temizle"
+          onMouseDown={(e) => e.preventDefault()}
+          onClick={() => degis("")}
+        >
           ✕
         </button>
       )}
