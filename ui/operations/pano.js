@@ -258,10 +258,22 @@ const yeniOneriler = sayim("member_feedback", (r) => r.status === "new");
 const bekleyenTalepler = sayim("service_requests", (r) => r.status === "pending");
 const acikIsEmirleri = sayim("work_orders", (r) => r.status !== "tamamlandi" && r.status !== "iptal");
 const acikArizalar = sayim("fault_reports", (r) => r.status !== "yapildi" && r.status !== "reddedildi");
-const sigortasiBitenler = sayim("boats", (b) => {
-  const k = b.status === "active" && !bos(b.insurance_expiry) ? kalanGun(b.insurance_expiry) : null;
-  return k !== null && k <= 15;
-});
+// Active boats whose insurance ends within 15 days (or has ended). The
+// boats are thousands and their dates repeat, so each distinct date is read
+// once per pass.
+const sigortaBellegi = bellek();
+function sigortasiBitenler(veri) {
+  const tekneler = liste(veri, "boats");
+  return sigortaBellegi([tekneler], () => {
+    const kalan = new Map();
+    return tekneler.filter((b) => {
+      if (b.status !== "active" || bos(b.insurance_expiry)) return false;
+      if (!kalan.has(b.insurance_expiry)) kalan.set(b.insurance_expiry, kalanGun(b.insurance_expiry));
+      const k = kalan.get(b.insurance_expiry);
+      return k !== null && k <= 15;
+    }).length;
+  });
+}
 const incelenecekEvraklar = sayim("member_documents", incelenecekMi);
 const suresiDolanEvraklar = sayim("member_documents", (e) => !!evrakSureDurumu(e));
 const evraklarKapali = (durum) => Array.isArray(durum?.moduller_kapali) && durum.moduller_kapali.includes("evraklar");

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
-import { bugun, paraTamMetni } from "../frame/bicim.js";
+import { bugun, paraMetni, paraTamMetni } from "../frame/bicim.js";
 import { sunucuTablolari } from "../frame/depo.jsx";
 import { turet } from "../frame/turetilmis.js";
 import { depoIleKur, depoYoklayici, durumOlustur, tabloCevabi } from "../frame/testAraclari.jsx";
@@ -312,6 +312,30 @@ describe("the dashboard page", () => {
     expect(kpi("Bekleyen borç")).toBe(paraTamMetni(100));
     expect(screen.queryByText(/vadesi geçmiş borcu var/)).toBeNull();
     expect(screen.getByTestId("is-sayisi").textContent).toBe("7");
+  });
+
+  it("a feed row follows its record and its member when their rows are put in place", async () => {
+    const { kopru } = await depoIleKur(<KontrolPaneli />, {
+      durum: durumOlustur(),
+      isleyiciler: {
+        tablolar: () =>
+          tabloCevabi(sunucuTablolari, {
+            ...tablolar,
+            financial_transactions: [{ _u: "g1", _sid: 4, member_id: 1, amount: 80, direction: "expense" }],
+          }),
+        senk_bilgi: () => ({ komutlar: [], akis: [{ id: 7, zaman: "2026-03-10T09:00:00Z", tablo: "financial_transactions", uuid: "g1", islem: "U", kaynak: "web" }] }),
+      },
+    });
+    const satir = () => screen.getByText("Gelir/Gider").closest("tr").textContent;
+    expect(satir()).toContain("Ada Kaya");
+    expect(satir()).toContain("- " + paraMetni(80));
+    await act(async () => kopru.yayinla("veri", { tablolar: ["members"], kayit: { ...tablolar.members[0], last_name: "Deniz" } }));
+    expect(satir()).toContain("Ada Deniz");
+    await act(async () =>
+      kopru.yayinla("veri", { tablolar: ["financial_transactions"], kayit: { _u: "g1", _sid: 4, member_id: 1, amount: 95, direction: "income" } }),
+    );
+    expect(satir()).toContain(paraMetni(95));
+    expect(satir()).not.toContain("- ");
   });
 
   it("the bell opens the sync centre and shows a dot with refusals; record entry closed disables collection", async () => {
