@@ -56,28 +56,50 @@ export function peronAdi(peron) {
   return peron.name || `${peron.zone ?? ""}-${peron.number ?? ""}`;
 }
 
+// A table's records by server id (read as a number) and by local uuid, each
+// to the position of the first record that has it; built once per array.
+function kimlikDizini(dizi) {
+  return tablodan(dizi, "kimlik", (kayitlar) => {
+    const sidler = new Map();
+    const uuidler = new Map();
+    kayitlar.forEach((h, i) => {
+      if (!h) return;
+      if (h._sid != null) {
+        const n = Number(h._sid);
+        if (Number.isFinite(n) && !sidler.has(n)) sidler.set(n, i);
+      }
+      if (typeof h._u === "string" && h._u !== "" && !uuidler.has(h._u)) uuidler.set(h._u, i);
+    });
+    return { sidler, uuidler };
+  });
+}
+
+// The first record of `dizi` whose server id is `sid` (both read as finite
+// numbers), or null: what a search of the table by `_sid` finds, looked up.
+export function sunucuIdIleBul(dizi, sid) {
+  if (bosMu(sid)) return null;
+  const i = kimlikDizini(dizi).sidler.get(Number(sid));
+  return i === undefined ? null : dizi[i];
+}
+
+// The first record of `dizi` whose `_u` is `uuid` (a non-empty text), or null.
+export function uuidIleBul(dizi, uuid) {
+  if (typeof uuid !== "string" || uuid === "") return null;
+  const i = kimlikDizini(dizi).uuidler.get(uuid);
+  return i === undefined ? null : dizi[i];
+}
+
 // What `referansMi(kayit, alan, hedef)` finds, looked up rather than
-// searched: `hedefler` indexed once by server id (as a number) and by local
-// uuid, so that a table of thousands finds each record's target at once.
-// Answers the first target in `hedefler`' order that `kayit` refers to, or
-// null: the same as hedefler.find((h) => referansMi(kayit, alan, h)).
+// searched: `hedefler` indexed once by server id and by local uuid, so that a
+// table of thousands finds each record's target at once. Answers the first
+// target in `hedefler`' order that `kayit` refers to, or null: the same as
+// hedefler.find((h) => referansMi(kayit, alan, h)).
 function hedefDizini(hedefler) {
-  let sidler = null;
-  let uuidler = null;
+  let dizin = null;
   return (kayit, alan) => {
     if (!kayit) return null;
-    if (sidler === null) {
-      sidler = new Map();
-      uuidler = new Map();
-      hedefler.forEach((h, i) => {
-        if (!h) return;
-        if (h._sid != null) {
-          const n = Number(h._sid);
-          if (Number.isFinite(n) && !sidler.has(n)) sidler.set(n, i);
-        }
-        if (typeof h._u === "string" && h._u !== "" && !uuidler.has(h._u)) uuidler.set(h._u, i);
-      });
-    }
+    dizin ??= kimlikDizini(hedefler);
+    const { sidler, uuidler } = dizin;
     let en = Infinity;
     const deger = kayit[alan];
     if (!bosMu(deger)) {

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { acikBorc, bekleyenKomutlar, peronAdi, referansMi, turet } from "./turetilmis.js";
+import { acikBorc, bekleyenKomutlar, peronAdi, referansMi, sunucuIdIleBul, turet, uuidIleBul } from "./turetilmis.js";
 import { bosVeri } from "./depo.jsx";
 
 afterEach(() => {
@@ -230,5 +230,15 @@ function uyusur(veri) {
   for (const u of uyeler) {
     expect(t.uyeBorclari(u)).toEqual(borclar.filter((b) => referansMi(b, "member_id", u)));
     expect(t.uyeTekneleri(u)).toEqual(tekneler.filter((b) => referansMi(b, "member_id", u)));
+  }
+  // A record by its server id (a finite number on both sides) and by its uuid.
+  const bos = (d) => d === null || d === undefined || d === "";
+  for (const k of borclar) {
+    const sid = k.member_id;
+    const n = Number(sid);
+    const beklenen = uyeler.find((u) => !bos(sid) && u._sid != null && Number.isFinite(n) && Number(u._sid) === n);
+    expect(sunucuIdIleBul(uyeler, sid)).toBe(beklenen ?? null);
+    const uuid = k._ref?.member_id;
+    expect(uuidIleBul(uyeler, uuid)).toBe(uyeler.find((u) => typeof uuid === "string" && uuid !== "" && u._u === uuid) ?? null);
   }
 }

@@ -1,7 +1,7 @@
 // The dashboard: greeting and today's workload, five figure cards, the
 // six-month chart, the pier donut, today's tasks and the latest changes. It
 // only reads; the figures come from the pure functions of pano.js.
-import { useMemo } from "react";
+import { memo, useMemo } from "react";
 import {
   bugun,
   DurumBandi,
@@ -19,8 +19,7 @@ import {
   uzunTarih,
 } from "../frame/index.js";
 import { tahsilatAc } from "./finansOrtak.jsx";
-import { akisSatiri, altiAy, bugunIsleri, panoPeronRenkleri, panoRakamlari, sonAkis } from "./pano.js";
-import { sayili } from "./peron.js";
+import { akisSatiri, altiAy, bugunIsleri, panoPeronRenkleri, panoRakamlari, peronOzeti, sonAkis } from "./pano.js";
 import "./stil.css";
 
 const buyukHarfli = (metin) => metin.replace(/(^|\s)(\S)/g, (_, b, h) => b + h.toLocaleUpperCase("tr-TR"));
@@ -62,7 +61,9 @@ export function LejantSatiri({ renk, ad, n, kesik }) {
   );
 }
 
-function Grafik({ g }) {
+// The chart and the pier card draw values kept with their tables, so they are
+// drawn again only when those change.
+const Grafik = memo(function Grafik({ g }) {
   const son = g.aylar.length - 1;
   const buAy = g.aylar[son];
   const boy = (v) => (v / g.ust) * 190;
@@ -108,13 +109,13 @@ function Grafik({ g }) {
       {g.bos && <div className="pano-grafik-bos">Son 6 ayda gelir/gider kaydı yok</div>}
     </div>
   );
-}
+});
 
-function Halka({ r }) {
+function Halka({ p }) {
   const cevre = 2 * Math.PI * 46;
   let bas = 0;
   const dilimler = ["occupied", "reserved", "maintenance"].map((d) => {
-    const uzunluk = (r.peronSayilari[d] / Math.max(1, r.peronSayisi)) * cevre;
+    const uzunluk = (p.sayilar[d] / Math.max(1, p.sayi)) * cevre;
     const dilim = { d, uzunluk, bas };
     bas += uzunluk;
     return dilim;
@@ -130,7 +131,7 @@ function Halka({ r }) {
           ),
       )}
       <text x={60} y={62} textAnchor="middle" fontFamily="Montserrat" fontWeight={800} fontSize={22} fill="#071d32">
-        {"%" + r.doluluk}
+        {"%" + p.doluluk}
       </text>
       <text x={60} y={80} textAnchor="middle" fontSize={11} fill="#5f7385">
         dolu
@@ -139,19 +140,15 @@ function Halka({ r }) {
   );
 }
 
-function PeronKarti({ r, peronlar, peronDurumu }) {
-  const sirali = [...peronlar].sort(
-    (a, b) => sayili.compare(String(a.zone ?? ""), String(b.zone ?? "")) || Number(a.number) - Number(b.number),
-  );
-  const bolgeler = [...new Set(peronlar.map((p) => String(p.zone ?? "")))].sort(sayili.compare);
-  const s = r.peronSayilari;
+const PeronKarti = memo(function PeronKarti({ p }) {
+  const s = p.sayilar;
   return (
     <div className="kart">
       <div className="kart-b">
         <h3>Peron durumu</h3>
       </div>
       <div className="pano-halka">
-        <Halka r={r} />
+        <Halka p={p} />
         <div style={{ flex: 1 }}>
           <LejantSatiri renk={panoPeronRenkleri.occupied} ad="Dolu" n={s.occupied} />
           <LejantSatiri renk="#fff" ad="Boş" n={s.available} kesik />
@@ -160,20 +157,17 @@ function PeronKarti({ r, peronlar, peronDurumu }) {
         </div>
       </div>
       <div className="pano-karolar">
-        {sirali.slice(0, 80).map((p) => {
-          const d = peronDurumu(p);
-          return (
-            <span key={p._u} title={p.name}
-              style={{ background: panoPeronRenkleri[d], outline: d === "available" ? "1px dashed #1597B5" : undefined }} />
-          );
-        })}
+        {p.karolar.map(({ peron, durum: d }) => (
+          <span key={peron._u} title={peron.name}
+            style={{ background: panoPeronRenkleri[d], outline: d === "available" ? "1px dashed #1597B5" : undefined }} />
+        ))}
       </div>
       <div className="pano-alt" style={{ padding: "0 16px 14px" }}>
-        {bolgeler.join(", ") + " iskelesi · " + r.peronSayisi + " peron"}
+        {p.bolgeler.join(", ") + " iskelesi · " + p.sayi + " peron"}
       </div>
     </div>
   );
-}
+});
 
 function IslerKarti({ isler, git }) {
   return (
@@ -285,6 +279,7 @@ export function KontrolPaneli({ DuyuruBandi }) {
 
   const r = useMemo(() => panoRakamlari(veri, t, bugunGun), [veri, t, bugunGun]);
   const g = useMemo(() => altiAy(veri, bugunGun), [veri, bugunGun]);
+  const p = useMemo(() => peronOzeti(veri, t, bugunGun), [veri, t, bugunGun]);
   const isler = useMemo(() => bugunIsleri(veri, t, bugunGun, durum), [veri, t, bugunGun, durum]);
 
   const ad = String(durum?.kullanici?.ad ?? "").trim().split(/\s+/)[0];
@@ -351,7 +346,7 @@ export function KontrolPaneli({ DuyuruBandi }) {
                 degerRenk={g.net >= 0 ? "var(--ok)" : "var(--hata)"} />
             </div>
           </div>
-          <PeronKarti r={r} peronlar={Array.isArray(veri.piers) ? veri.piers : []} peronDurumu={t.peronDurumu} />
+          <PeronKarti p={p} />
           <IslerKarti isler={isler} git={git} />
         </div>
         <SonIslemler bilgi={bilgi} uyeBul={t.uyeBul} />

@@ -36,13 +36,19 @@ describe("dashboard figures, 5,000 members, 40,000 dues, 20,000 transactions", (
   const financial_transactions = Array.from({ length: 20000 }, (_, i) => ({ amount: 50 + (i % 700), direction: i % 3 ? "income" : "expense", transaction_date: "2026-0" + ((i % 5) + 1) + "-1" + (i % 9) }));
   const member_collections = Array.from({ length: 20000 }, (_, i) => ({ amount: 100, payment_date: "2026-0" + ((i % 5) + 1) + "-10" }));
   const veri = { ...kucukVeri, members, member_dues, financial_transactions, member_collections };
-  const t = turet(veri, GUN);
-  bench("figures, six months and today's tasks", () => {
-    panoRakamlari(veri, t, GUN);
-    altiAy(veri, GUN);
-    bugunIsleri(veri, t, GUN, {});
-  });
-  bench("figures alone", () => panoRakamlari(veri, t, GUN));
-  bench("six months alone", () => altiAy(veri, GUN));
-  bench("today's tasks alone", () => bugunIsleri(veri, t, GUN, {}));
+  // The figures are kept with the tables they read: a save replaces one
+  // table's array, so each round starts from fresh arrays as the store's
+  // would be after a save.
+  const hepsi = (v) => {
+    const t = turet(v, GUN);
+    panoRakamlari(v, t, GUN);
+    altiAy(v, GUN);
+    bugunIsleri(v, t, GUN, {});
+  };
+  const kopya = () => Object.fromEntries(Object.entries(veri).map(([ad, dizi]) => [ad, dizi.slice()]));
+  hepsi(veri);
+  bench("from scratch (every table new)", () => hepsi(kopya()));
+  bench("after a member's save (members new)", () => hepsi({ ...veri, members: members.slice() }));
+  bench("after a due's save (dues new)", () => hepsi({ ...veri, member_dues: member_dues.slice() }));
+  bench("after a save in another table (all kept)", () => hepsi({ ...veri }));
 });

@@ -1,10 +1,10 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
-import { bugun } from "../frame/bicim.js";
+import { bugun, paraMetni, paraTamMetni } from "../frame/bicim.js";
 import { sunucuTablolari } from "../frame/depo.jsx";
 import { turet } from "../frame/turetilmis.js";
 import { depoIleKur, depoYoklayici, durumOlustur, tabloCevabi } from "../frame/testAraclari.jsx";
-import { akisSatiri, altiAy, bugunIsleri, oncekiAy, olcekUst, panoRakamlari } from "./pano.js";
+import { akisSatiri, altiAy, bugunIsleri, oncekiAy, olcekUst, panoRakamlari, peronOzeti } from "./pano.js";
 import { haritaGeometrisi, peronGruplari } from "./peron.js";
 import { KontrolPaneli } from "./KontrolPaneli.jsx";
 
@@ -131,6 +131,81 @@ describe("today's tasks", () => {
   });
 });
 
+// The figures are kept with the tables they read. After a save replaces one
+// table's array (the others kept, as the store does), each figure must equal
+// what a copy of every table, which nothing was kept for, gives.
+describe("figures kept with their tables", () => {
+  const buAy = GUN.slice(0, 7);
+  const tablolar = () => ({
+    members: [
+      { _u: "m1", _sid: 1, status: "active", created_at: buAy + "-01", first_name: "Ada" },
+      { _u: "m2", _sid: 2, status: "active", created_at: "2020-01-01" },
+    ],
+    piers: [
+      { _u: "p1", _sid: 1, name: "A-1", zone: "A", number: 1, status: "available" },
+      { _u: "p2", _sid: 2, name: "A-2", zone: "A", number: 2, status: "available" },
+    ],
+    boats: [
+      { _u: "b1", _sid: 5, name: "Rüzgar", member_id: 1, status: "active", insurance_expiry: "2999-01-01" },
+      { _u: "b2", _sid: 6, name: "Poyraz", member_id: 2, status: "active" },
+    ],
+    member_dues: [
+      { _u: "d1", _sid: 1, member_id: 1, amount: 100, due_date: GUN },
+      { _u: "d2", _sid: 2, member_id: 2, amount: 100, due_date: dun },
+    ],
+    member_collections: [{ _u: "c1", amount: 50, payment_date: GUN }],
+    financial_transactions: [{ _u: "f1", amount: 70, direction: "income", transaction_date: GUN }],
+    pier_reservations: [{ _u: "r1", pier_id: 2, boat_id: 6, status: "cancelled", start_date: GUN, end_date: "2099-01-01" }],
+    member_feedback: [{ _u: "o1", status: "new" }],
+    service_requests: [],
+    work_orders: [],
+    fault_reports: [],
+    member_documents: [{ _u: "e1", yukleyen_tur: "uye", incelendi_at: null }],
+  });
+  const yerine = (dizi, u, ekler) => dizi.map((k) => (k._u === u ? { ...k, ...ekler } : k));
+  const hepsi = (veri) => {
+    const t = turet(veri, GUN);
+    return {
+      rakamlar: panoRakamlari(veri, t, GUN),
+      aylar: altiAy(veri, GUN),
+      peron: peronOzeti(veri, t, GUN),
+      isler: bugunIsleri(veri, t, GUN, durumOlustur()),
+    };
+  };
+
+  it("each figure follows a change of each table it reads, and only what changed is recomputed", () => {
+    // Each change builds on the ones before, on one marina, so that each
+    // starts from figures already kept for most of its tables.
+    const veri = tablolar();
+    for (const [ad, degistir] of [
+      ["a member's phone", (v) => ({ members: yerine(v.members, "m1", { phone: "1" }) })],
+      ["a member passive", (v) => ({ members: yerine(v.members, "m1", { status: "passive" }) })],
+      ["a due paid", (v) => ({ member_dues: yerine(v.member_dues, "d2", { paid_amount: 100 }) })],
+      ["a due falling due today", (v) => ({ member_dues: yerine(v.member_dues, "d2", { paid_amount: 0, due_date: GUN }) })],
+      ["a collection", (v) => ({ member_collections: [...v.member_collections, { _u: "c2", amount: 5, payment_date: GUN }] })],
+      ["an expense", (v) => ({ financial_transactions: [...v.financial_transactions, { _u: "f2", amount: 9, direction: "expense", transaction_date: GUN }] })],
+      ["a boat placed on a pier", (v) => ({ boats: yerine(v.boats, "b1", { pier_id: 1 }) })],
+      ["a boat's insurance running out", (v) => ({ boats: yerine(v.boats, "b1", { insurance_expiry: GUN }) })],
+      ["a reservation active", (v) => ({ pier_reservations: yerine(v.pier_reservations, "r1", { status: "active" }) })],
+      ["a boat renamed", (v) => ({ boats: yerine(v.boats, "b2", { name: "Lodos" }) })],
+      ["a pier renamed", (v) => ({ piers: yerine(v.piers, "p2", { name: "B-9" }) })],
+      ["feedback answered", (v) => ({ member_feedback: yerine(v.member_feedback, "o1", { status: "answered" }) })],
+      ["a document reviewed", (v) => ({ member_documents: yerine(v.member_documents, "e1", { incelendi_at: GUN }) })],
+    ]) {
+      const once = hepsi(veri);
+      Object.assign(veri, degistir(veri));
+      const sonra = hepsi(veri);
+      expect(sonra, ad).toEqual(hepsi(structuredClone(veri)));
+      if (ad !== "a member's phone") expect(sonra, ad).not.toEqual(once);
+      // What reads none of the replaced tables is the value kept before.
+      const degisen = Object.keys(degistir(veri));
+      const okumaz = (...adlar) => !adlar.some((t) => degisen.includes(t));
+      if (okumaz("piers", "boats", "pier_reservations")) expect(sonra.peron, ad).toBe(once.peron);
+      if (okumaz("financial_transactions")) expect(sonra.aylar, ad).toBe(once.aylar);
+    }
+  });
+});
+
 describe("latest changes", () => {
   const veri = {
     members: [{ _u: "m1", _sid: 1, first_name: "Ada", last_name: "Kaya" }],
@@ -226,6 +301,41 @@ describe("the dashboard page", () => {
     expect(screen.getByText("Son 6 ayda gelir/gider kaydı yok")).toBeTruthy();
     expect(screen.getByText("geçen ay kayıt yok")).toBeTruthy();
     expect(screen.getByText("Tümü web ile eşit")).toBeTruthy();
+  });
+
+  it("a due saved on another page is shown at once: the pending debt and today's tasks follow its row", async () => {
+    const { kopru } = await kur();
+    const kpi = (ad) => screen.getByText(ad).closest(".pano-kpi").querySelector(".deger").textContent;
+    expect(kpi("Bekleyen borç")).toBe(paraTamMetni(200));
+    expect(screen.getByText(/vadesi geçmiş borcu var/)).toBeTruthy();
+    await act(async () => kopru.yayinla("veri", { tablolar: ["member_dues"], kayit: { ...tablolar.member_dues[1], paid_amount: 100 } }));
+    expect(kpi("Bekleyen borç")).toBe(paraTamMetni(100));
+    expect(screen.queryByText(/vadesi geçmiş borcu var/)).toBeNull();
+    expect(screen.getByTestId("is-sayisi").textContent).toBe("7");
+  });
+
+  it("a feed row follows its record and its member when their rows are put in place", async () => {
+    const { kopru } = await depoIleKur(<KontrolPaneli />, {
+      durum: durumOlustur(),
+      isleyiciler: {
+        tablolar: () =>
+          tabloCevabi(sunucuTablolari, {
+            ...tablolar,
+            financial_transactions: [{ _u: "g1", _sid: 4, member_id: 1, amount: 80, direction: "expense" }],
+          }),
+        senk_bilgi: () => ({ komutlar: [], akis: [{ id: 7, zaman: "2026-03-10T09:00:00Z", tablo: "financial_transactions", uuid: "g1", islem: "U", kaynak: "web" }] }),
+      },
+    });
+    const satir = () => screen.getByText("Gelir/Gider").closest("tr").textContent;
+    expect(satir()).toContain("Ada Kaya");
+    expect(satir()).toContain("- " + paraMetni(80));
+    await act(async () => kopru.yayinla("veri", { tablolar: ["members"], kayit: { ...tablolar.members[0], last_name: "Deniz" } }));
+    expect(satir()).toContain("Ada Deniz");
+    await act(async () =>
+      kopru.yayinla("veri", { tablolar: ["financial_transactions"], kayit: { _u: "g1", _sid: 4, member_id: 1, amount: 95, direction: "income" } }),
+    );
+    expect(satir()).toContain(paraMetni(95));
+    expect(satir()).not.toContain("- ");
   });
 
   it("the bell opens the sync centre and shows a dot with refusals; record entry closed disables collection", async () => {
