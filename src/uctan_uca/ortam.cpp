@@ -117,8 +117,19 @@ void UctanUcaOrtami::metni_bekle(const std::string& metin, std::chrono::millisec
 }
 
 void UctanUcaOrtami::sayfaya_git(const std::string& ad, const std::string& baslik) {
-  s().tikla(s().bul_xpath("//nav//button[span[normalize-space()=" + xp(ad) + "]]"));
-  s().bul_xpath("//main//h1[normalize-space()=" + xp(baslik.empty() ? ad : baslik) + "]");
+  const std::string giris = "//nav//button[span[normalize-space()=" + xp(ad) + "]]";
+  const std::string h1 = "//main//h1[normalize-space()=" + xp(baslik.empty() ? ad : baslik) + "]";
+  s().tikla(s().bul_xpath(giris));
+  // On a loaded machine the sidebar can still move between the driver's
+  // placing of the pointer and its press, and the press then opens a
+  // neighbouring page: the entry is found and pressed once more.
+  try {
+    s().bul_xpath(h1, std::chrono::seconds(8));
+    return;
+  } catch (const std::runtime_error&) {
+  }
+  s().tikla(s().bul_xpath(giris));
+  s().bul_xpath(h1);
 }
 
 void UctanUcaOrtami::doldur(const std::string& oge, const std::string& metin) {
