@@ -221,11 +221,11 @@ class OnOkuma {
   void baslat(const IstekAnahtari& anahtar) {
     {
       std::lock_guard<std::mutex> k(m_);
-      if (siradaki_ && *siradaki_ == anahtar) return;
+      if (const auto s = siradaki(); s && *s == anahtar) return;
     }
     sifirla();
     std::lock_guard<std::mutex> k(m_);
-    siradaki_ = anahtar;
+    sonraki_istek_ = anahtar;
     okuyor_ = true;
     dur_ = false;
     auto is = beklenen_is_parcacigi_baslat([this, anahtar] { oku(anahtar); },
@@ -234,7 +234,7 @@ class OnOkuma {
       is_ = std::move(*is);
     } else {
       okuyor_ = false;  // no thread: the loop asks itself
-      siradaki_.reset();
+      sonraki_istek_.reset();
     }
   }
 
@@ -252,7 +252,6 @@ class OnOkuma {
       if (!okunanlar_.empty() && okunanlar_.front().first == anahtar) {
         SenkSonuc<Sayfa> sayfa = std::move(okunanlar_.front().second);
         okunanlar_.pop_front();
-        siradaki_ = okunanlar_.empty() ? sonraki_istek_ : std::optional(okunanlar_.front().first);
         cv_.notify_all();
         return sayfa;
       }
@@ -262,6 +261,13 @@ class OnOkuma {
   }
 
  private:
+  // The request of the page the loop takes next: the first one read, else
+  // the one the thread makes next; nothing when not reading ahead. Requires
+  // m_ held.
+  std::optional<IstekAnahtari> siradaki() const {
+    return okunanlar_.empty() ? sonraki_istek_ : std::optional(okunanlar_.front().first);
+  }
+
   // The thread: requests one after the other while there is room.
   void oku(IstekAnahtari anahtar) {
     for (;;) {
@@ -276,7 +282,6 @@ class OnOkuma {
       std::lock_guard<std::mutex> k(m_);
       if (dur_) break;
       okunanlar_.emplace_back(anahtar, std::move(sayfa));
-      if (okunanlar_.size() == 1) siradaki_ = anahtar;
       cv_.notify_all();
       if (!devam) break;
       anahtar.imlec = okunanlar_.back().second->imlec;
@@ -289,7 +294,6 @@ class OnOkuma {
     std::lock_guard<std::mutex> k(m_);
     okuyor_ = false;
     sonraki_istek_.reset();
-    if (okunanlar_.empty()) siradaki_.reset();
     cv_.notify_all();
   }
 
@@ -303,7 +307,6 @@ class OnOkuma {
     if (is_.joinable()) is_.join();
     std::lock_guard<std::mutex> k(m_);
     okunanlar_.clear();
-    siradaki_.reset();
     sonraki_istek_.reset();
     okuyor_ = false;
   }
@@ -313,9 +316,6 @@ class OnOkuma {
   std::mutex m_;
   std::condition_variable cv_;
   std::deque<std::pair<IstekAnahtari, SenkSonuc<Sayfa>>> okunanlar_;
-  // The request of the page the loop takes next: the first one read, else
-  // the one the thread makes next; nothing when not reading ahead.
-  std::optional<IstekAnahtari> siradaki_;
   std::optional<IstekAnahtari> sonraki_istek_;  // the thread's next request
   bool okuyor_ = false;
   bool dur_ = false;

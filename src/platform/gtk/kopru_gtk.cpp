@@ -133,14 +133,14 @@ void bosalt(WebKitWebView* gorunum, GidenSirasi& sira, JSCValue* taze) {
       continue;
     }
     const bool buyuk = g.metin.size() >= BUYUK_YANIT;
-    if (taze != nullptr) {
-      JSCContext* baglam = jsc_value_get_context(taze);
-      JSCValue* deger = jsc_value_new_string(baglam, g.metin.c_str());
-      // The web view has its own copy now: an answer of megabytes (every
-      // table at once) gives its memory back before WebKit makes the next
-      // copies for the page.
-      std::string().swap(g.metin);
-      if (buyuk) bos_bellegi_geri_ver();
+    JSCContext* baglam = taze != nullptr ? jsc_value_get_context(taze) : nullptr;
+    JSCValue* deger = baglam != nullptr ? jsc_value_new_string(baglam, g.metin.c_str()) : nullptr;
+    // The web view has its own copy now: an answer of megabytes (every table
+    // at once) gives its memory back before WebKit makes the next copies for
+    // the page.
+    std::string().swap(g.metin);
+    if (buyuk) bos_bellegi_geri_ver();
+    if (deger != nullptr) {
       if (g.hata) {
         JSCValue* nesne = jsc_value_new_object(baglam, nullptr, nullptr);
         jsc_value_object_set_property(nesne, "hata", deger);
@@ -150,9 +150,6 @@ void bosalt(WebKitWebView* gorunum, GidenSirasi& sira, JSCValue* taze) {
       webkit_script_message_reply_return_value(g.yanit, deger);
       g_object_unref(deger);
       if (buyuk) webkit_yigin::sonra_topla(baglam);
-    } else if (buyuk) {
-      std::string().swap(g.metin);
-      bos_bellegi_geri_ver();
     }
     webkit_script_message_reply_unref(g.yanit);
   }
